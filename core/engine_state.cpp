@@ -1,0 +1,3 @@
+#include "core/engine_state.h"
+
+EngineState engine;

@@ -1,0 +1,58 @@
+// The process-wide record of start settings, engine objects, frame timing and error state.
+#pragma once
+
+#include "values/string_value.h"
+
+#include <cstdint>
+
+class ZiziDURevodidu;
+class Rarevido3Z;
+class InputDevices;
+class SoundDevice;
+struct SoundSlot;
+class PeerSession;
+class FileResolver;
+
+struct EngineState {
+    // Start settings, written by the program's settings routine before initialisation.
+    int32_t screen_width = 0;
+    int32_t screen_height = 0;
+    int32_t fullscreen = 0;
+    int32_t mouse_hidden = 0;
+    int32_t frame_rate_limit = 0;   // frames per second; 0 or less: no limit
+    int32_t multisample = 0;
+    int32_t debug_mode = 0;
+    StringValue window_title;
+
+    // Engine objects, created in the start-up order and released in the shutdown order.
+    ZiziDURevodidu* device = nullptr;
+    Rarevido3Z* scene = nullptr;
+    InputDevices* input = nullptr;
+    SoundDevice* sound = nullptr;
+    SoundSlot* sound_table = nullptr;
+    PeerSession* net_session = nullptr;
+    FileResolver* main_resolver = nullptr;
+    FileResolver* stream_resolver = nullptr;
+    void* main_window = nullptr;
+
+    int32_t current_font = 0;
+    bool auto_pause = false;
+    bool paused = false;
+    bool activation_requested = false;
+    double frame_time_now = 0;
+    double frame_time_previous = 0;
+    double timer_origin = 0;
+    bool quit_callback_done = false;
+    StringValue command_line;
+
+    // Set while the engine's objects exist: between a successful start-up and the shutdown.
+    bool running = false;
+
+    // Error state shared with every command.
+    int32_t last_error_code = 0;
+    int32_t last_error_line = 0;
+    int32_t current_source_line = 0;
+    int32_t current_source_module = 0;
+};
+
+extern EngineState engine;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds, and runs every test. Drawing tests need a display: without
+# one, the whole run goes under Xvfb with Mesa's software renderer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MARLUNE_BUILD_DIR:-$root/build}
+"$root/scripts/install_deps.sh"
+"$root/scripts/build.sh"
+export LIBGL_ALWAYS_SOFTWARE=1
+cd "$build"
+if [ -n "${DISPLAY:-}" ]; then
+  ctest --output-on-failure -j "$(nproc)"
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+fi

@@ -1,0 +1,17 @@
+// The process-wide random generator: ISAAC with 256 words of state and the engine's own seeding.
+#pragma once
+
+#include <cstdint>
+
+struct RandomState {
+    uint32_t count;
+    uint32_t results[256];
+    uint32_t memory[256];
+    uint32_t acc_a, acc_b, acc_c;
+};
+
+extern RandomState random_state;
+
+void seed_random(int32_t seed);
+// 0 when n <= 0 (the generator does not advance); otherwise 0 to n inclusive.
+int32_t random_integer(int32_t n);

@@ -1,0 +1,7 @@
+// Values: text, numbers as text, arrays, random numbers, the last error.
+#pragma once
+
+#include "values/last_error.h"
+#include "values/number_text.h"
+#include "values/random.h"
+#include "values/string_value.h"
