@@ -2,6 +2,7 @@
 
 #include "values/string_value.h"
 
+#include <charconv>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -11,51 +12,69 @@
 
 namespace {
 
-// Strips fraction zeros at the end of a digit run that holds a point; keeps the point itself.
-size_t strip_fraction_zeros(char* text, size_t length)
-{
-    if (std::memchr(text, '.', length) == nullptr) return length;
-    while (length > 0 && text[length - 1] == '0') --length;
-    text[length] = 0;
-    return length;
-}
-
-void copy_bounded(const char* text, char* out, size_t size)
+void copy_bounded(const char* text, size_t length, char* out, size_t size)
 {
     if (size == 0) return;
-    std::snprintf(out, size, "%s", text);
+    if (length >= size) length = size - 1;
+    std::memcpy(out, text, length);
+    out[length] = 0;
 }
 
 }  // namespace
 
 void write_number_text(double value, char* out, size_t size)
 {
-    if (std::isnan(value)) return copy_bounded("nan", out, size);
-    if (std::isinf(value)) return copy_bounded(value < 0 ? "-inf" : "inf", out, size);
+    if (std::isnan(value)) return copy_bounded("nan", 3, out, size);
+    if (std::isinf(value)) return value < 0 ? copy_bounded("-inf", 4, out, size) : copy_bounded("inf", 3, out, size);
+    if (value == 0) return copy_bounded("0", 1, out, size);  // negative zero prints as zero too
 
-    // Round to ten significant digits once; the exponent of that rounded value picks the form.
-    char scientific[40];
-    std::snprintf(scientific, sizeof scientific, "%.9e", value);
-    const char* e = std::strchr(scientific, 'e');
-    int exponent = std::atoi(e + 1);
+    // One correctly rounded pass to ten significant digits gives both the digits and the exponent
+    // of the rounded value, which picks the form; both forms then only move the point.
+    char scientific[32];
+    std::to_chars_result converted =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific, 9);
+    const char* p = scientific;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[10];
+    digits[0] = p[0];
+    std::memcpy(digits + 1, p + 2, 9);  // skip the point after the leading digit
+    int exponent = 0;
+    std::from_chars(p + 12 + (p[12] == '+'), converted.ptr, exponent);
 
-    char text[400];
-    size_t length;
+    int kept = 10;  // significant digits left once the fraction's trailing zeros are gone
+    char text[32];
+    size_t length = 0;
+    if (negative) text[length++] = '-';
     if (exponent < -1 || exponent > 9) {
-        length = static_cast<size_t>(e - scientific);
-        std::memcpy(text, scientific, length);
-        text[length] = 0;
-        length = strip_fraction_zeros(text, length);
-        std::snprintf(text + length, sizeof text - length, "e%c%03d", exponent < 0 ? '-' : '+',
-                      std::abs(exponent));
+        while (kept > 1 && digits[kept - 1] == '0') --kept;
+        text[length++] = digits[0];
+        text[length++] = '.';
+        std::memcpy(text + length, digits + 1, kept - 1);
+        length += kept - 1;
+        text[length++] = 'e';
+        text[length++] = exponent < 0 ? '-' : '+';
+        int magnitude = exponent < 0 ? -exponent : exponent;
+        char exponent_digits[8];
+        std::to_chars_result written = std::to_chars(exponent_digits, exponent_digits + sizeof exponent_digits, magnitude);
+        for (size_t n = static_cast<size_t>(written.ptr - exponent_digits); n < 3; ++n) text[length++] = '0';
+        for (const char* e = exponent_digits; e < written.ptr; ++e) text[length++] = *e;
     } else {
-        int decimals = 10 - (exponent + 1);
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        length = strip_fraction_zeros(text, std::strlen(text));
-        if (length > 0 && text[length - 1] == '.') text[length - 1] = 0;
-        if (std::strcmp(text, "-0") == 0) std::strcpy(text, "0");  // negative zero prints as zero
+        int integer_digits = exponent + 1;  // 0 for values below 1: "0." and ten fraction digits
+        while (kept > integer_digits && kept > 0 && digits[kept - 1] == '0') --kept;
+        if (integer_digits == 0) {
+            text[length++] = '0';
+        } else {
+            std::memcpy(text + length, digits, integer_digits);
+            length += integer_digits;
+        }
+        if (kept > integer_digits) {
+            text[length++] = '.';
+            std::memcpy(text + length, digits + integer_digits, kept - integer_digits);
+            length += kept - integer_digits;
+        }
     }
-    copy_bounded(text, out, size);
+    copy_bounded(text, length, out, size);
 }
 
 void write_integer_text(int32_t value, char* out, size_t size)
@@ -91,5 +110,13 @@ int32_t text_to_integer(const char* text)
     long long value = std::strtoll(text, nullptr, 10);
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t truncate_to_int32(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(value);
 }

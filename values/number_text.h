@@ -21,3 +21,7 @@ StringValue integer_to_text(int32_t value);
 double text_to_double(const char* text);
 // Leading blanks, sign, digits; stops at the first non-digit; saturates at the 32-bit limits.
 int32_t text_to_integer(const char* text);
+
+// A command's number where an integer is meant: truncated toward zero, saturated at the 32-bit
+// limits, 0 for not-a-number.
+int32_t truncate_to_int32(double value);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -89,4 +90,99 @@ TEST(NumberText, ReadingTextFollowsTheRuntimesRules)
         EXPECT_EQ(text_to_double(c.text), c.as_double) << c.text;
         EXPECT_EQ(text_to_integer(c.text), c.as_integer) << c.text;
     }
+}
+
+namespace {
+
+// The rule written with the C library's own formatting: "%.9e" rounds to ten digits and names the
+// exponent, "%.*f" writes the fixed form with the same number of significant digits.
+std::string reference_text(double value)
+{
+    char scientific[40];
+    std::snprintf(scientific, sizeof scientific, "%.9e", value);
+    const char* e = std::strchr(scientific, 'e');
+    int exponent = std::atoi(e + 1);
+    std::string text;
+    if (exponent < -1 || exponent > 9) {
+        text.assign(scientific, static_cast<size_t>(e - scientific));
+        while (text.back() == '0') text.pop_back();
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        text += tail;
+    } else {
+        char fixed[64];
+        std::snprintf(fixed, sizeof fixed, "%.*f", 10 - (exponent + 1), value);
+        text = fixed;
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0') text.pop_back();
+            if (text.back() == '.') text.pop_back();
+        }
+        if (text == "-0") text = "0";
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(NumberText, SweepMatchesTheCLibrarysFormattingExactly)
+{
+    std::mt19937_64 generator(7);
+    std::uniform_int_distribution<uint64_t> bits;
+    std::uniform_int_distribution<int> digits(1, 12);
+    std::uniform_int_distribution<int> exponent(-4, 12);
+    for (int i = 0; i < 50000; ++i) {
+        double value;
+        switch (i % 4) {
+        case 0: {  // any finite bit pattern, subnormals included
+            uint64_t pattern = bits(generator);
+            std::memcpy(&value, &pattern, sizeof value);
+            if (!std::isfinite(value)) continue;
+            break;
+        }
+        case 1:  // short decimals near the two form boundaries, where rounding carries matter
+            value = std::round(std::ldexp(static_cast<double>(bits(generator) >> 20), -20) *
+                               std::pow(10.0, digits(generator))) / std::pow(10.0, exponent(generator));
+            break;
+        case 2:  // integers of up to twelve digits, and halves
+            value = static_cast<double>(bits(generator) % 1000000000000ull) / ((i & 8) ? 2 : 1);
+            break;
+        default: {  // single floating numbers, widened
+            uint32_t pattern = static_cast<uint32_t>(bits(generator));
+            float single;
+            std::memcpy(&single, &pattern, sizeof single);
+            if (!std::isfinite(single)) continue;
+            value = single;
+            break;
+        }
+        }
+        if (i & 16) value = -value;
+        ASSERT_EQ(text_of(value), reference_text(value)) << std::hexfloat << value;
+    }
+    for (double edge : {9.9999999995, 9.999999999499999, 0.099999999995, 0.09999999999499, 9999999999.4,
+                        9999999999.5, 999999999.95, 0.1, 1e-5, 5e-324, 2.2250738585072014e-308}) {
+        EXPECT_EQ(text_of(edge), reference_text(edge)) << edge;
+        EXPECT_EQ(text_of(-edge), reference_text(-edge)) << edge;
+    }
+}
+
+TEST(NumberText, SingleIsWidenedAndShortBuffersAreNeverOverrun)
+{
+    EXPECT_STREQ(StringValue(0.1f).c_str(), "0.1000000015");
+    char out[8];
+    std::memset(out, 'x', sizeof out);
+    write_number_text(-1.25e-7, out, 5);
+    EXPECT_STREQ(out, "-1.2");
+    EXPECT_EQ(out[5], 'x');
+    write_number_text(1.0, out, 0);
+    EXPECT_EQ(out[0], '-');
+}
+
+TEST(NumberText, TruncationToIntegerSaturates)
+{
+    struct Case {
+        double value;
+        int32_t expected;
+    } cases[] = {{2.9, 2}, {-2.9, -2}, {1e12, 2147483647}, {-1e12, -2147483647 - 1},
+                 {std::nan(""), 0}, {-0.5, 0}, {2147483646.5, 2147483646}};
+    for (const Case& c : cases) EXPECT_EQ(truncate_to_int32(c.value), c.expected) << c.value;
 }
