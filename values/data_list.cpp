@@ -1,0 +1,45 @@
+#include "values/data_list.h"
+
+#include "core/lifecycle.h"
+#include "values/last_error.h"
+#include "values/number_text.h"
+
+namespace {
+
+DataList* current_list = nullptr;
+
+const DataItem& next_item()
+{
+    if (current_list == nullptr || current_list->items == nullptr || current_list->position < 0 ||
+        current_list->position >= current_list->count) {
+        set_last_error(error_out_of_data);
+        end_program();
+    }
+    return current_list->items[current_list->position++];
+}
+
+}  // namespace
+
+void restore_data(DataList& list)
+{
+    current_list = &list;
+    list.position = 0;
+}
+
+StringValue read_data_text()
+{
+    const DataItem& item = next_item();
+    return item.text != nullptr ? StringValue(item.text) : number_to_text(item.number);
+}
+
+double read_data_double()
+{
+    const DataItem& item = next_item();
+    return item.text != nullptr ? text_to_double(item.text) : item.number;
+}
+
+int32_t read_data_integer()
+{
+    const DataItem& item = next_item();
+    return item.text != nullptr ? text_to_integer(item.text) : truncate_to_int32(item.number);
+}
