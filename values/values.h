@@ -4,6 +4,7 @@
 #include "values/arrays.h"
 #include "values/data_list.h"
 #include "values/last_error.h"
+#include "values/math_commands.h"
 #include "values/number_text.h"
 #include "values/random.h"
 #include "values/string_value.h"
