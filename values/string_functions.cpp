@@ -1,0 +1,319 @@
+#include "values/string_functions.h"
+
+#include "values/last_error.h"
+#include "values/number_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A 256-entry membership table of the set's bytes.
+struct ByteSet {
+    explicit ByteSet(TextBytes set)
+    {
+        for (uint32_t i = 0; i < set.length; ++i) member[static_cast<unsigned char>(set.bytes[i])] = true;
+    }
+    bool contains(char byte) const { return member[static_cast<unsigned char>(byte)]; }
+
+    bool member[256] = {};
+};
+
+// Boyer-Moore-Horspool: the window's last byte decides the shift.
+int64_t search_bytes(const unsigned char* text, uint32_t text_length, const unsigned char* pattern,
+                     uint32_t pattern_length)
+{
+    if (pattern_length == 0 || text_length == 0 || pattern_length > text_length) return -1;
+    if (pattern_length == 1) {
+        const void* hit = std::memchr(text, pattern[0], text_length);
+        return hit == nullptr ? -1 : static_cast<const unsigned char*>(hit) - text;
+    }
+    uint32_t skip[256];
+    std::fill(skip, skip + 256, pattern_length);
+    uint32_t last = pattern_length - 1;
+    for (uint32_t i = 0; i < last; ++i) skip[pattern[i]] = last - i;
+    unsigned char last_byte = pattern[last];
+    for (uint32_t at = 0; at <= text_length - pattern_length;) {
+        unsigned char window_last = text[at + last];
+        if (window_last == last_byte) {
+            uint32_t i = last;
+            while (i > 0 && text[at + i - 1] == pattern[i - 1]) --i;
+            if (i == 0) return at;
+        }
+        at += skip[window_last];
+    }
+    return -1;
+}
+
+int32_t search_from(TextBytes text, TextBytes pattern, uint32_t start)
+{
+    if (start >= text.length) return -1;
+    int64_t found = search_bytes(reinterpret_cast<const unsigned char*>(text.bytes) + start, text.length - start,
+                                 reinterpret_cast<const unsigned char*>(pattern.bytes), pattern.length);
+    return found < 0 ? -1 : static_cast<int32_t>(found + start);
+}
+
+int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Through the C library's case functions, so the current locale decides which bytes change.
+void convert_case(char* bytes, uint32_t count, bool upper)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        int byte = static_cast<unsigned char>(bytes[i]);
+        bytes[i] = static_cast<char>(upper ? std::toupper(byte) : std::tolower(byte));
+    }
+}
+
+StringValue converted_case(TextBytes text, bool upper)
+{
+    StringValue result = bytes_to_text(text.bytes, text.length);
+    if (result.length() != 0) convert_case(result.writable_buffer(result.length()), result.length(), upper);
+    return result;
+}
+
+void convert_case_in_place(StringValue& text, bool upper)
+{
+    if (text.length() == 0) return;  // never writes into the shared empty text
+    convert_case(text.writable_buffer(text.length()), text.length(), upper);
+}
+
+bool is_ascii_alphanumeric(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+TextBytes::TextBytes(const char* text)
+    : bytes(text != nullptr ? text : ""), length(text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0)
+{
+}
+
+StringValue bytes_to_text(const void* bytes, uint32_t count)
+{
+    StringValue result;
+    if (count == 0) return result;
+    std::memcpy(result.writable_buffer(count), bytes, count);
+    result.set_length(count);
+    return result;
+}
+
+StringValue substring(TextBytes text, int32_t start, int32_t count)
+{
+    int64_t length = text.length;
+    int64_t n = count < 0 ? length : count;
+    if (start + n > length) n = length - start;
+    if (n < 1 || start >= length || start < 0) return StringValue();
+    return bytes_to_text(text.bytes + start, static_cast<uint32_t>(n));
+}
+
+StringValue left_text(TextBytes text, int32_t count)
+{
+    return substring(text, 0, count);
+}
+
+StringValue middle_text(TextBytes text, int32_t start, int32_t count)
+{
+    return substring(text, start, count);
+}
+
+StringValue right_text(TextBytes text, int32_t count)
+{
+    if (count < 1) return StringValue();
+    int64_t start = std::max<int64_t>(0, int64_t{text.length} - count);
+    return substring(text, static_cast<int32_t>(start), count);
+}
+
+int32_t find_text(TextBytes text, TextBytes pattern, int32_t start)
+{
+    return search_from(text, pattern, static_cast<uint32_t>(std::max(start, 0)));
+}
+
+int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start)
+{
+    if (start < 0) {
+        start = static_cast<int32_t>(int64_t{text.length} - pattern.length);
+        if (start < 0) return -1;
+    }
+    int32_t last = -1;
+    for (int32_t found = search_from(text, pattern, 0); found >= 0 && found <= start;
+         found = search_from(text, pattern, static_cast<uint32_t>(found) + 1))
+        last = found;
+    return last;
+}
+
+int32_t find_any_of(TextBytes text, TextBytes set)
+{
+    ByteSet members(set);
+    for (uint32_t i = 0; i < text.length; ++i)
+        if (members.contains(text.bytes[i])) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t find_none_of(TextBytes text, TextBytes set)
+{
+    ByteSet members(set);
+    for (uint32_t i = 0; i < text.length; ++i)
+        if (!members.contains(text.bytes[i])) return static_cast<int32_t>(i);
+    return -1;
+}
+
+StringValue replace_text(const StringValue& text, const StringValue& find, const StringValue& replacement)
+{
+    StringValue result(text);
+    uint32_t find_length = find.length();
+    uint32_t replacement_length = replacement.length();
+    int64_t position = 0;
+    for (;;) {
+        int32_t match = search_from(result, find, static_cast<uint32_t>(std::max<int64_t>(position, 0)));
+        if (match < 0) break;
+        uint32_t length = result.length();
+        if (find_length == replacement_length) {
+            std::memcpy(result.writable_buffer(length) + match, replacement.c_str(), replacement_length);
+            position = int64_t{match} + find_length;
+            continue;
+        }
+        int64_t new_length = int64_t{length} - find_length + replacement_length;
+        if (new_length > INT32_MAX) {  // positions are 32-bit: stop before the text outgrows them
+            set_last_error(error_out_of_memory);
+            break;
+        }
+        char* bytes = result.writable_buffer(static_cast<uint32_t>(new_length));
+        std::memmove(bytes + match + replacement_length, bytes + match + find_length, length - match - find_length);
+        std::memcpy(bytes + match, replacement.c_str(), replacement_length);
+        result.set_length(new_length);
+        position = int64_t{match} + replacement_length - find_length + 1;
+    }
+    return result;
+}
+
+StringValue trim_left(TextBytes text, TextBytes set)
+{
+    ByteSet members(set);
+    uint32_t start = 0;
+    while (start < text.length && members.contains(text.bytes[start])) ++start;
+    return bytes_to_text(text.bytes + start, text.length - start);
+}
+
+StringValue trim_right(TextBytes text, TextBytes set)
+{
+    ByteSet members(set);
+    uint32_t end = text.length;
+    while (end > 0 && members.contains(text.bytes[end - 1])) --end;
+    return bytes_to_text(text.bytes, end);
+}
+
+int32_t split_text(TextBytes text, TextArray& fields, TextBytes delimiters, bool skip_empty)
+{
+    fields.redimension(0);
+    ByteSet members(delimiters);
+    uint32_t at = 0;
+    while (at < text.length) {
+        if (skip_empty) {
+            while (at < text.length && members.contains(text.bytes[at])) ++at;
+            if (at == text.length) break;
+        }
+        uint32_t end = at;
+        while (end < text.length && !members.contains(text.bytes[end])) ++end;
+        fields.append(bytes_to_text(text.bytes + at, end - at));
+        at = end + 1;
+    }
+    return fields.size(0);
+}
+
+StringValue upper_case(TextBytes text) { return converted_case(text, true); }
+StringValue lower_case(TextBytes text) { return converted_case(text, false); }
+void make_upper_case(StringValue& text) { convert_case_in_place(text, true); }
+void make_lower_case(StringValue& text) { convert_case_in_place(text, false); }
+
+StringValue url_encode(TextBytes text)
+{
+    static const char digits[] = "0123456789abcdef";
+    StringValue result;
+    if (text.length == 0) return result;
+    if (text.length > INT32_MAX / 3) {  // the encoded text could not be held
+        set_last_error(error_out_of_memory);
+        return result;
+    }
+    char* out = result.writable_buffer(text.length * 3);
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < text.length; ++i) {
+        unsigned char byte = static_cast<unsigned char>(text.bytes[i]);
+        if (is_ascii_alphanumeric(byte)) {
+            out[n++] = static_cast<char>(byte);
+        } else {
+            out[n++] = '%';
+            out[n++] = digits[byte >> 4];
+            out[n++] = digits[byte & 15];
+        }
+    }
+    result.set_length(n);
+    return result;
+}
+
+StringValue url_decode(TextBytes text)
+{
+    StringValue result;
+    if (text.length == 0) return result;
+    char* out = result.writable_buffer(text.length);  // decoding never lengthens
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < text.length;) {
+        char c = text.bytes[i];
+        if (c == '+') {
+            out[n++] = ' ';
+            ++i;
+        } else if (c != '%') {
+            out[n++] = c;
+            ++i;
+        } else {
+            int high = i + 1 < text.length ? hex_digit_value(text.bytes[i + 1]) : -1;
+            int low = i + 2 < text.length ? hex_digit_value(text.bytes[i + 2]) : -1;
+            if (high >= 0 && low >= 0) {
+                out[n++] = static_cast<char>(high * 16 + low);
+                i += 3;
+            } else {
+                i += 2;  // a broken escape: "%" and the byte after it (a lone digit or not) dropped
+            }
+        }
+    }
+    result.set_length(n);
+    return result;
+}
+
+StringValue hex_text(const void* bytes, int32_t count, bool upper)
+{
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    StringValue result;
+    if (count <= 0 || bytes == nullptr || count > INT32_MAX / 2) return result;
+    const unsigned char* in = static_cast<const unsigned char*>(bytes);
+    char* out = result.writable_buffer(static_cast<uint32_t>(count) * 2);
+    for (int32_t i = 0; i < count; ++i) {
+        out[2 * i] = digits[in[i] >> 4];
+        out[2 * i + 1] = digits[in[i] & 15];
+    }
+    result.set_length(int64_t{count} * 2);
+    return result;
+}
+
+StringValue format_fixed(double width, double decimals, double value)
+{
+    // The output keeps only its first 143 characters, so wider fields and longer fractions than
+    // these cannot change it: a double has at most 1074 fraction digits and 309 integer digits.
+    int32_t field = std::clamp(truncate_to_int32(width), -4096, 4096);
+    int32_t places = std::clamp(truncate_to_int32(decimals), 0, 1100);
+    char format[32];
+    std::snprintf(format, sizeof format, "%%%d.%df", field, places);
+    StringValue result;
+    char* out = result.writable_buffer(128);
+    std::snprintf(out, result.capacity(), format, value);
+    result.recount_length();
+    return result;
+}
