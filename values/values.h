@@ -7,5 +7,6 @@
 #include "values/math_commands.h"
 #include "values/number_text.h"
 #include "values/random.h"
+#include "values/string_cipher.h"
 #include "values/string_functions.h"
 #include "values/string_value.h"
