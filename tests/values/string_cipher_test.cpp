@@ -97,7 +97,9 @@ TEST(StringCipher, RoundTripsPadToWholeBlocks)
         StringValue hex = encrypt_text("secret key", plain.c_str());
         EXPECT_EQ(hex.length(), (length + 7) / 8 * 16) << length;
         EXPECT_EQ(std::string(decrypt_text("secret key", hex).c_str()), plain) << length;
-        if (length > 0) EXPECT_NE(std::string(decrypt_text("secret kez", hex).c_str()), plain) << length;
+        if (length > 0) {
+            EXPECT_NE(std::string(decrypt_text("secret kez", hex).c_str()), plain) << length;
+        }
     }
     // Equal blocks encrypt alike (ECB), and only the key changes the output.
     StringValue twice = encrypt_text("k", "abcdefghabcdefgh");
