@@ -1,4 +1,4 @@
-// The JPEG reader on arbitrary bytes; the whole reader chain (BMP, PNG, JPEG) as a loader runs it.
+// The JPEG reader on arbitrary bytes.
 // The pixel cap is lowered so the fuzzer explores the parser rather than huge empty pictures.
 #include "gfx2d/image_jpeg.h"
 
