@@ -3,3 +3,5 @@
 
 #include "core/core.h"
 #include "values/values.h"
+#include "gfx2d/gfx2d.h"
+#include "media/media.h"

@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 #include "core/lifecycle.h"
+#include "media/input_devices.h"
 #include "platform/console.h"
 #include "platform/debugger.h"
 #include "values/last_error.h"
@@ -39,6 +40,10 @@ void debug_break(int32_t line)
     std::snprintf(text, sizeof text, "BP%x", static_cast<uint32_t>(line));
     platform_debugger_output(text);
     engine.paused = false;
+    if (engine.input != nullptr) {
+        engine.input->PollKeyboard();
+        engine.input->movement_stale = 1;
+    }
     engine.activation_requested = true;
 }
 

@@ -1,6 +1,7 @@
 // The process-wide record of start settings, engine objects, frame timing and error state.
 #pragma once
 
+#include "core/program.h"
 #include "values/string_value.h"
 
 #include <cstdint>
@@ -45,8 +46,15 @@ struct EngineState {
     bool quit_callback_done = false;
     StringValue command_line;
 
-    // Set while the engine's objects exist: between a successful start-up and the shutdown.
-    bool running = false;
+    // Frame presentation and the window procedure.
+    bool escape_ends_program = true;
+    int32_t window_message_callback_state = -1;  // -1 not looked up yet, 1 found, 0 not found
+    ProgramRoutine window_message_callback = nullptr;
+
+    // What the device found when it opened the window.
+    int32_t desktop_width = 0;
+    int32_t desktop_height = 0;
+    StringValue gl_renderer;
 
     // Error state shared with every command.
     int32_t last_error_code = 0;

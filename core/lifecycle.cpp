@@ -2,9 +2,14 @@
 
 #include "core/engine_state.h"
 #include "core/error_log.h"
+#include "core/presentation.h"
 #include "core/routines.h"
 #include "core/timer.h"
+#include "gfx2d/device.h"
+#include "media/input_devices.h"
+#include "platform/console.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 #include "values/last_error.h"
 #include "values/random.h"
 
@@ -20,25 +25,57 @@ std::string program_directory()
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-int initialise_engine(int /*show_mode*/, const StringValue& title)
+int initialise_engine(int show_mode, const StringValue& title)
 {
     delete_error_log();
     engine.auto_pause = true;
     timer_init();
     append_log_line("Init GFX");
 
+    engine.device = new ZiziDURevodidu;
+    if (!engine.device->Create(nullptr, engine.screen_width, engine.screen_height, 0, engine.frame_rate_limit,
+                               engine.multisample)) {
+        // Every command after this point expects a device: the program cannot run without one.
+        std::string reason = "Window creation failed: " + platform_last_error();
+        delete engine.device;
+        engine.device = nullptr;
+        append_log_line(reason.c_str());
+        platform_write_error((reason + "\n").c_str());
+        return 0;
+    }
+    engine.main_window = engine.device->window;
+    platform_set_window_title(engine.main_window, title.c_str());
     engine.window_title = title;
-    engine.running = true;
     seed_random(static_cast<int32_t>(elapsed_ms()));
+
+    engine.input = new InputDevices;
+    if (engine.fullscreen) {
+        engine.device->EnterFullscreen();
+    } else {
+        engine.device->SetWindowed();
+    }
+    engine.input->InitInput(engine.main_window, nullptr, engine.mouse_hidden != 0);
+    engine.input->window = engine.main_window;
 
     engine.current_font = 0;
     std::string directory = program_directory();
     if (!directory.empty()) platform_set_current_directory(directory);
 
+    engine.frame_time_now = engine.frame_time_previous = engine.timer_origin = timer_now();
+    clear_screen(0);
+    present_and_pace(*engine.device, nullptr);
+    engine.device->Setup2D(0, 0, 0, 0);
+
     engine.paused = false;
+    platform_show_arrow_cursor(true);
     // The program's clock starts near 0 when its main routine begins.
     double now = timer_now();
     engine.frame_time_now = engine.frame_time_previous = engine.timer_origin = now;
+    if (show_mode == 0) {
+        hide_main_window();
+        platform_hide_window(engine.main_window);
+    }
+    set_pointer_visible(engine.mouse_hidden == 0);
     append_log_line("Init Finalized");
     return 1;
 }
@@ -49,13 +86,20 @@ void shutdown_engine()
         engine.quit_callback_done = true;
         call_by_name("MRL_ON_QUIT");
     }
-    if (!engine.running) return;
+    if (engine.device == nullptr) return;
     append_log_line("Shut down MRL");
 
     std::string directory = program_directory();
     if (!directory.empty()) platform_set_current_directory(directory);
 
-    engine.running = false;
+    if (engine.input != nullptr) {
+        engine.input->ShutdownInput();
+        delete engine.input;
+        engine.input = nullptr;
+    }
+    delete engine.device;
+    engine.device = nullptr;
+    // The window went with the device.
     engine.main_window = nullptr;
     append_log_line("mrl is shut down");
 }
@@ -81,7 +125,10 @@ void window_entry(const ProgramDefinition& program, int show_mode)
     set_routine_table(program.routines);
     engine.command_line = platform_command_line().c_str();
     program.apply_settings();
-    initialise_engine(show_mode, engine.window_title);
+    if (initialise_engine(show_mode, engine.window_title) == 0) {
+        std::fflush(nullptr);
+        std::exit(0);
+    }
     engine.last_error_line = 0;
     engine.current_source_line = 0;
     engine.last_error_code = 0;

@@ -1,6 +1,9 @@
 #include "core/process_commands.h"
 
+#include "core/engine_state.h"
 #include "core/lifecycle.h"
+#include "core/presentation.h"
+#include "gfx2d/device.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -47,8 +50,16 @@ void shell_open_and_end(const StringValue& target)
 StringValue file_request(double open, const StringValue& filter)
 {
     std::string directory = platform_current_directory();
+    hide_main_window();
     std::string chosen = platform_file_dialog(open != 0, filter.c_str(), directory);
     platform_set_current_directory(directory);
+    if (engine.device != nullptr) {
+        if (engine.fullscreen) {
+            set_screen_mode(engine.screen_width, engine.screen_height, 1);
+        } else {
+            engine.device->SetWindowed();
+        }
+    }
     std::replace(chosen.begin(), chosen.end(), '\\', '/');
     return chosen.empty() ? StringValue("NO_FILE") : StringValue(chosen.c_str());
 }

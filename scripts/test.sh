@@ -7,6 +7,8 @@ build=${MARLUNE_BUILD_DIR:-$root/build}
 "$root/scripts/install_deps.sh"
 "$root/scripts/build.sh"
 export LIBGL_ALWAYS_SOFTWARE=1
+# Nobody is there to click a message box away: its text goes to standard error.
+export MARLUNE_NO_MESSAGE_BOX=1
 cd "$build"
 if [ -n "${DISPLAY:-}" ]; then
   ctest --output-on-failure -j "$(nproc)"

@@ -14,9 +14,14 @@ ChildResult run_spine(const std::string& mode, std::map<std::string, std::string
     return run_child(test_program_path("spine"), environment);
 }
 
+// The driver warning of a software renderer (the tests run on one) is not part of these runs' story.
 std::string error_log(const ChildResult& result)
 {
-    return read_file(result.temp_dir + "ErrorLog.txt");
+    std::string log = read_file(result.temp_dir + "ErrorLog.txt");
+    const std::string software = "*** OpenGL Software Emulation - update driver!\r\n";
+    size_t at = log.find(software);
+    if (at != std::string::npos) log.erase(at, software.size());
+    return log;
 }
 
 TEST(Lifecycle, NormalRunWritesStartAndEndLinesAndExitsWithZero)

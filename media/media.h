@@ -1,0 +1,4 @@
+// Sound and input: keyboard, mouse and joysticks.
+#pragma once
+
+#include "media/input_devices.h"
