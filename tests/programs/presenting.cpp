@@ -1,0 +1,129 @@
+// A program that presents frames on its own display; PRESENT_MODE picks what happens to it.
+// Keys are pressed for real through xdotool on the program's display.
+#include "marlune.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+double on_quit()
+{
+    std::printf("MRL_ON_QUIT offered\n");
+    return 0;
+}
+
+double on_pause()
+{
+    std::printf("MRL_ON_PAUSE\n");
+    return 0;
+}
+
+double on_resume()
+{
+    std::printf("MRL_ON_RESUME\n");
+    return 0;
+}
+
+int window_messages = 0;
+
+double on_window_message()
+{
+    ++window_messages;
+    return 0;
+}
+
+void press(const char* keys)
+{
+    double exit_code = -1;
+    run_process((std::string("xdotool ") + keys).c_str(), 1, 0, &exit_code);
+    if (exit_code != 0) std::printf("xdotool %s failed\n", keys);
+}
+
+// Long enough for any loaded machine to deliver a key press; the program ends itself after that.
+void present_frames(int count)
+{
+    for (int i = 0; i < count; ++i) present_frame();
+}
+
+void report_window(const char* when)
+{
+    std::printf("%s: title [%s] paused %d\n", when, platform_window_title(get_window_handle()).c_str(),
+                engine.paused ? 1 : 0);
+}
+
+// The characters key_character gives over some frames, each in brackets.
+std::string typed_over(int frames)
+{
+    std::string typed;
+    for (int i = 0; i < frames; ++i) {
+        present_frame();
+        StringValue character = key_character();
+        if (!character.empty()) typed += std::string("[") + character.c_str() + "]";
+    }
+    return typed;
+}
+
+}  // namespace
+
+void apply_program_settings()
+{
+    engine.screen_width = 160;
+    engine.screen_height = 120;
+    engine.frame_rate_limit = 100;
+    engine.debug_mode = get_environment("PRESENT_DEBUG") == "1" ? 1 : 0;
+    engine.window_title = "presenting";
+}
+
+const RoutineEntry program_routines[] = {
+    {on_quit, "MRL_ON_QUIT"},
+    {on_pause, "MRL_ON_PAUSE"},
+    {on_resume, "MRL_ON_RESUME"},
+    {on_window_message, "MRL_WIN32_MSG"},
+    {nullptr, nullptr},
+};
+
+void program_main()
+{
+    StringValue mode = get_environment("PRESENT_MODE");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Whatever the start-up left in the queue (the window's first focus) is handled first.
+    present_frames(3);
+    if (mode == "escape") {
+        press("keydown Escape");
+        present_frames(500);
+    } else if (mode == "alt_f4") {
+        set_escape_ends_program(0);
+        std::printf("escape ends program %g\n", get_escape_ends_program());
+        press("keydown Escape");
+        present_frames(20);
+        std::printf("escape ignored\n");
+        press("keydown alt+F4");
+        present_frames(500);
+    } else if (mode == "close") {
+        platform_post_window_event(get_window_handle(), WindowEventKind::close_requested);
+        present_frames(500);
+    } else if (mode == "focus") {
+        platform_post_window_event(get_window_handle(), WindowEventKind::focus_lost);
+        platform_post_window_event(get_window_handle(), WindowEventKind::focus_lost);
+        present_frame();
+        report_window("lost");
+        platform_post_window_event(get_window_handle(), WindowEventKind::focus_gained);
+        present_frame();
+        report_window("gained");
+        std::printf("window messages seen %s\n", window_messages > 0 ? "yes" : "no");
+        return;
+    } else if (mode == "keys") {
+        press("keydown a");
+        std::string held = typed_over(30);
+        std::printf("key 30 down %g, key 286 down %g\n", key_down(30), key_down(286));
+        press("keyup a");
+        std::string released = typed_over(5);
+        press("keydown shift+a");
+        std::string shifted = typed_over(30);
+        press("keyup shift+a");
+        std::printf("held %s released %s shifted %s\n", held.c_str(), released.c_str(), shifted.c_str());
+        return;
+    }
+    std::printf("still running\n");
+}

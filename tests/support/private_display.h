@@ -1,0 +1,21 @@
+// An X server of a test's own, so that focus and key presses of one test never reach another
+// test's window.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t server_ = -1;
+    std::string display_;
+};
