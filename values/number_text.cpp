@@ -40,10 +40,12 @@ void write_number_text(double value, char* out, size_t size)
     digits[0] = p[0];
     std::memcpy(digits + 1, p + 2, 9);  // skip the point after the leading digit
     int exponent = 0;
-    std::from_chars(p + 12 + (p[12] == '+'), converted.ptr, exponent);
+    for (const char* e = p + 13; e < converted.ptr; ++e) exponent = exponent * 10 + (*e - '0');
+    if (p[12] == '-') exponent = -exponent;
 
     int kept = 10;  // significant digits left once the fraction's trailing zeros are gone
-    char text[32];
+    char scratch[32];
+    char* text = size >= sizeof scratch ? out : scratch;  // a short buffer gets the text's start
     size_t length = 0;
     if (negative) text[length++] = '-';
     if (exponent < -1 || exponent > 9) {
@@ -54,11 +56,10 @@ void write_number_text(double value, char* out, size_t size)
         length += kept - 1;
         text[length++] = 'e';
         text[length++] = exponent < 0 ? '-' : '+';
-        int magnitude = exponent < 0 ? -exponent : exponent;
-        char exponent_digits[8];
-        std::to_chars_result written = std::to_chars(exponent_digits, exponent_digits + sizeof exponent_digits, magnitude);
-        for (size_t n = static_cast<size_t>(written.ptr - exponent_digits); n < 3; ++n) text[length++] = '0';
-        for (const char* e = exponent_digits; e < written.ptr; ++e) text[length++] = *e;
+        int magnitude = exponent < 0 ? -exponent : exponent;  // at most 324: always three digits
+        text[length++] = static_cast<char>('0' + magnitude / 100);
+        text[length++] = static_cast<char>('0' + magnitude / 10 % 10);
+        text[length++] = static_cast<char>('0' + magnitude % 10);
     } else {
         int integer_digits = exponent + 1;  // 0 for values below 1: "0." and ten fraction digits
         while (kept > integer_digits && kept > 0 && digits[kept - 1] == '0') --kept;
@@ -74,7 +75,10 @@ void write_number_text(double value, char* out, size_t size)
             length += kept - integer_digits;
         }
     }
-    copy_bounded(text, length, out, size);
+    if (text == out)
+        out[length] = 0;
+    else
+        copy_bounded(text, length, out, size);
 }
 
 void write_integer_text(int32_t value, char* out, size_t size)

@@ -21,28 +21,52 @@ struct ByteSet {
     bool member[256] = {};
 };
 
-// Boyer-Moore-Horspool: the window's last byte decides the shift.
+// The two bytes ending at q, folded into a table index.
+inline uint32_t pair_hash(const unsigned char* q)
+{
+    return (uint32_t{q[0]} + (uint32_t{q[-1]} << 3)) & 255;
+}
+
+// Horspool's search with the shift keyed on the window's last two bytes instead of its last one:
+// a pair repeats far less often than a byte, so the window moves by nearly the pattern length on
+// ordinary text. The first match is the same as the byte-keyed search finds.
 int64_t search_bytes(const unsigned char* text, uint32_t text_length, const unsigned char* pattern,
                      uint32_t pattern_length)
 {
     if (pattern_length == 0 || text_length == 0 || pattern_length > text_length) return -1;
-    if (pattern_length == 1) {
-        const void* hit = std::memchr(text, pattern[0], text_length);
-        return hit == nullptr ? -1 : static_cast<const unsigned char*>(hit) - text;
-    }
-    uint32_t skip[256];
-    std::fill(skip, skip + 256, pattern_length);
-    uint32_t last = pattern_length - 1;
-    for (uint32_t i = 0; i < last; ++i) skip[pattern[i]] = last - i;
-    unsigned char last_byte = pattern[last];
-    for (uint32_t at = 0; at <= text_length - pattern_length;) {
-        unsigned char window_last = text[at + last];
-        if (window_last == last_byte) {
-            uint32_t i = last;
-            while (i > 0 && text[at + i - 1] == pattern[i - 1]) --i;
-            if (i == 0) return at;
+    if (pattern_length <= 2) {
+        const unsigned char* last_window = text + (text_length - pattern_length);
+        for (const unsigned char* at = text; at <= last_window; ++at) {
+            at = static_cast<const unsigned char*>(std::memchr(at, pattern[0], static_cast<size_t>(last_window - at) + 1));
+            if (at == nullptr) return -1;
+            if (pattern_length == 1 || at[1] == pattern[1]) return at - text;
         }
-        at += skip[window_last];
+        return -1;
+    }
+    // position[h]: the last place (1 .. m-1) where a pair of hash h ends in the pattern, 0 when
+    // none; the window then moves so that place lines up with the window's end.
+    uint32_t last = pattern_length - 1;
+    uint32_t position[256] = {};
+    for (uint32_t i = 1; i < last; ++i) position[pair_hash(pattern + i)] = i;
+    uint32_t shift_after_candidate = last - position[pair_hash(pattern + last)];
+    position[pair_hash(pattern + last)] = last;
+    const unsigned char* window_end = text + last;
+    const unsigned char* text_end = text + text_length - 1;
+    while (window_end <= text_end) {
+        // Pairs that are nowhere in the pattern move the window by its whole reach; that step
+        // does not wait for the table, so the common case runs at the speed of the loads.
+        uint32_t at;
+        while ((at = position[pair_hash(window_end)]) == 0) {
+            if (text_end - window_end < last) return -1;
+            window_end += last;
+        }
+        if (at != last) {
+            window_end += last - at;
+            continue;
+        }
+        const unsigned char* window = window_end - last;
+        if (*window_end == pattern[last] && std::memcmp(window, pattern, last) == 0) return window - text;
+        window_end += shift_after_candidate;
     }
     return -1;
 }
