@@ -1,6 +1,7 @@
 #include "gfx3d/mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 void set_vertex_colour(MeshVertex& vertex, uint32_t colour)
@@ -24,15 +25,19 @@ void MeshObjectX::build_drawable()
 void expand_triangles(MeshObject& mesh)
 {
     for (MeshFrame& frame : mesh.frames) {
-        frame.triangles.clear();
-        // Counted first: growing by the array's step alone would copy large frames over and over.
+        // Counted first and sized once: growing by the array's step alone would copy large frames
+        // over and over.
         int32_t corners = 0;
         for_each_source_triangle(frame, [&](int32_t, int32_t, int32_t) { corners += 3; });
-        frame.triangles.reserve(corners);
+        frame.triangles.clear();
+        frame.triangles.resize(corners);
+        MeshVertex* out = frame.triangles.data();
+        const MeshVertex* source = frame.source.data();
         for_each_source_triangle(frame, [&](int32_t a, int32_t b, int32_t c) {
-            frame.triangles.append(frame.source[a]);
-            frame.triangles.append(frame.source[b]);
-            frame.triangles.append(frame.source[c]);
+            std::memcpy(out, source + a, sizeof(MeshVertex));
+            std::memcpy(out + 1, source + b, sizeof(MeshVertex));
+            std::memcpy(out + 2, source + c, sizeof(MeshVertex));
+            out += 3;
         });
     }
     if (!mesh.frames.empty())
@@ -77,11 +82,17 @@ void rebuild_colour_table(MeshObject& mesh)
     mesh.colour_table.clear();
     // Entries are unique, so the map's index is the first match a linear search would find.
     std::unordered_map<uint32_t, int32_t> index_of;
+    uint32_t last_colour = 0;
+    int32_t last_index = -1;   // neighbours mostly share a colour: skip the map for them
     for (MeshFrame& frame : mesh.frames) {
         for (MeshVertex& vertex : frame.source) {
-            auto [place, added] = index_of.try_emplace(vertex.colour, mesh.colour_table.size());
-            if (added) mesh.colour_table.append(vertex.colour);
-            vertex.colour_index = static_cast<uint8_t>(place->second);
+            if (last_index < 0 || vertex.colour != last_colour) {
+                auto [place, added] = index_of.try_emplace(vertex.colour, mesh.colour_table.size());
+                if (added) mesh.colour_table.append(vertex.colour);
+                last_colour = vertex.colour;
+                last_index = place->second;
+            }
+            vertex.colour_index = static_cast<uint8_t>(last_index);
         }
     }
 }

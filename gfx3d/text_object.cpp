@@ -26,8 +26,59 @@ constexpr struct CharClasses {
     }
 } char_classes;
 
-// The number a token stands for, read the way atof reads text: the longest numeric prefix, an
-// optional sign (a '+' included), hexadecimal after "0x", and 0 when there is no number at all.
+// Exact powers of ten: every one up to 1e22 is representable in a double.
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal ("-12.375", "0.5e-3") with at most 15 significant digits and a small exponent,
+// starting at first: both the digits and the power of ten are exact doubles, so one
+// multiplication or division rounds correctly and gives the very value std::from_chars gives.
+// Returns where the number ends, or null for anything else (left to the full parser).
+const char* parse_plain_decimal(const char* first, const char* last, double& value)
+{
+    const char* p = first;
+    bool negative = false;
+    if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    uint64_t digits = 0;
+    int digit_count = 0;
+    int exponent = 0;
+    while (p < last && unsigned(*p - '0') < 10) {
+        digits = digits * 10 + unsigned(*p - '0');
+        ++digit_count;
+        ++p;
+    }
+    if (p < last && *p == '.') {
+        ++p;
+        while (p < last && unsigned(*p - '0') < 10) {
+            digits = digits * 10 + unsigned(*p - '0');
+            ++digit_count;
+            --exponent;
+            ++p;
+        }
+    }
+    if (digit_count == 0 || digit_count > 15) return nullptr;
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negative_exponent = p < last && *p == '-';
+        if (p < last && (*p == '-' || *p == '+')) ++p;
+        int written = 0;
+        int count = 0;
+        while (p < last && unsigned(*p - '0') < 10 && count < 4) {
+            written = written * 10 + int(*p - '0');
+            ++count;
+            ++p;
+        }
+        if (count == 0) return nullptr;
+        exponent += negative_exponent ? -written : written;
+    }
+    if (exponent < -22 || exponent > 22) return nullptr;
+    value = exponent < 0 ? double(digits) / powers_of_ten[-exponent] : double(digits) * powers_of_ten[exponent];
+    if (negative) value = -value;
+    return p;
+}
+
+// The number a whole token stands for, read the way atof reads text: the longest numeric prefix,
+// an optional sign (a '+' included), hexadecimal after "0x", and 0 when there is no number.
 double parse_number(const char* first, const char* last)
 {
     bool negative = false;
@@ -60,15 +111,7 @@ public:
 
     bool token(const char*& first, const char*& last)
     {
-        for (;;) {
-            while (next_ < end_ && char_classes.of[uint8_t(*next_)] == separator) ++next_;
-            if (next_ < end_ && *next_ == '#') {
-                while (next_ < end_ && *next_ != '\n') ++next_;
-                continue;
-            }
-            break;
-        }
-        if (next_ == end_) return false;
+        if (!skip_to_token()) return false;
         first = next_;
         while (next_ < end_ && char_classes.of[uint8_t(*next_)] == plain) ++next_;
         last = next_;
@@ -77,8 +120,15 @@ public:
 
     bool number(double& value)
     {
+        if (!skip_to_token()) return false;
+        // Most tokens are plain decimals that end the token: one pass reads them.
+        const char* end_of_number = parse_plain_decimal(next_, end_, value);
+        if (end_of_number && (end_of_number == end_ || char_classes.of[uint8_t(*end_of_number)] != plain)) {
+            next_ = end_of_number;
+            return true;
+        }
         const char *first, *last;
-        if (!token(first, last)) return false;
+        token(first, last);
         value = parse_number(first, last);
         return true;
     }
@@ -118,6 +168,18 @@ public:
     }
 
 private:
+    bool skip_to_token()
+    {
+        for (;;) {
+            while (next_ < end_ && char_classes.of[uint8_t(*next_)] == separator) ++next_;
+            if (next_ < end_ && *next_ == '#') {
+                while (next_ < end_ && *next_ != '\n') ++next_;
+                continue;
+            }
+            return next_ < end_;
+        }
+    }
+
     const char* next_;
     const char* end_;
 };
@@ -160,21 +222,25 @@ ObjectReadFailure read_header(TokenReader& in, TextObjectFile& object)
 }
 
 // One frame's vertices become, polygon by polygon, a fan marker and one vertex per corner.
-ObjectReadFailure append_frame(MeshObject& mesh, const TextObjectFile& object, const std::vector<float>& vertices)
+// One frame's vertices become, polygon by polygon, a fan marker and one vertex per corner. The
+// frame is sized once and filled in place: most fields of a text vertex stay zero.
+ObjectReadFailure append_frame(MeshObject& mesh, const TextObjectFile& object, const std::vector<float>& vertices,
+                               int32_t per_frame)
 {
     const size_t stride = object.has_normals ? 6 : 3;
     const size_t vertex_count = vertices.size() / stride;
     MeshFrame& frame = mesh.frames.back();
-    MeshVertex marker{};
-    set_vertex_colour(marker, marker_fan);
+    frame.source.resize(per_frame);
+    MeshVertex* out = frame.source.data();
     for (const TextPolygon& polygon : object.polygons) {
-        frame.source.append(marker);
-        MeshVertex vertex{};
-        set_vertex_colour(vertex, polygon.colour);
+        set_vertex_colour(*out++, marker_fan);
+        MeshVertex colour{};
+        set_vertex_colour(colour, polygon.colour);
         for (int32_t k = 0; k < polygon.corner_count; ++k) {
             const TextCorner& corner = object.corners[size_t(polygon.first_corner + k)];
             if (corner.vertex < 0 || size_t(corner.vertex) >= vertex_count) return ObjectReadFailure::format;
             const float* position = &vertices[size_t(corner.vertex) * stride];
+            MeshVertex& vertex = *out++;
             vertex.x = position[0];
             vertex.y = position[1];
             vertex.z = position[2];
@@ -188,7 +254,11 @@ ObjectReadFailure append_frame(MeshObject& mesh, const TextObjectFile& object, c
                 vertex.u = coordinate.u;
                 vertex.v = -coordinate.v;
             }
-            frame.source.append(vertex);
+            vertex.colour = colour.colour;
+            vertex.r = colour.r;
+            vertex.g = colour.g;
+            vertex.b = colour.b;
+            vertex.a = colour.a;
         }
     }
     return ObjectReadFailure::none;
@@ -218,8 +288,7 @@ ObjectReadFailure read_text(MeshObject& mesh, const uint8_t* data, size_t size)
             vertices.push_back(value);
         }
         mesh.frames.append(MeshFrame());
-        mesh.frames.back().source.reserve(int32_t(per_frame));
-        failure = append_frame(mesh, object, vertices);
+        failure = append_frame(mesh, object, vertices, int32_t(per_frame));
         if (failure != ObjectReadFailure::none) return failure;
     }
     rebuild_colour_table(mesh);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -325,6 +326,43 @@ TEST(TextObjects, WrittenTextReadsBackToTheSameMesh)
                 }
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The loader's quick path for plain decimals must give exactly what std::from_chars gives.
+TEST(TextObjects, NumbersMatchTheLibraryParserBitForBit)
+{
+    std::vector<std::string> numbers = {"0",        "-0",          "1e22",     "1e23",  "123456789012345",
+                                        "1234567890123456", "0.1",  "-0.30000000000000004", "4.9e-324",
+                                        "1e-22",    "1e-23",       "3.4028235e38", "1E5", "2.5e+3", "7."};
+    uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = (next() % 2 ? "-" : "") + std::to_string(next() % 100000000);
+        int decimals = int(next() % 9);
+        if (decimals > 0 && text.size() > 2) text.insert(text.size() - size_t(decimals % (text.size() - 1)), ".");
+        if (next() % 4 == 0) text += "e" + std::to_string(int(next() % 50) - 25);
+        numbers.push_back(text);
+    }
+    std::string object = "DDDA 1.0 0 1 0 0 0 3 0 0 1 0 2 0 " + std::to_string(numbers.size()) + " ";
+    for (const std::string& number : numbers) object += "3 " + number + " 0 0 1 0 0 0 1 0\n";
+    MeshObjectX mesh;
+    ASSERT_TRUE(read(mesh, text_bytes(object)));
+    ASSERT_EQ(mesh.frames.size(), int32_t(numbers.size()));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const std::string& text = numbers[i];
+        double expected = 0;
+        const char* first = text.data() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(first, text.data() + text.size(), expected);
+        if (text[0] == '-') expected = -expected;
+        EXPECT_EQ(mesh.frames[int32_t(i)].source[1].x, float(expected)) << text;
     }
 }
 
