@@ -4,4 +4,5 @@
 #include "core/core.h"
 #include "values/values.h"
 #include "gfx2d/gfx2d.h"
+#include "gfx3d/gfx3d.h"
 #include "media/media.h"
