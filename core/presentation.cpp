@@ -314,10 +314,9 @@ void set_pointer_visible(double visible)
 {
     bool show = visible != 0;
     InputDevices* input = engine.input;
-    if (input != nullptr && input->mouse_device) {
-        input->mouse_cooperative_level = show ? 6 : 5;
-        platform_set_relative_mouse(!show);
-    }
+    if (input != nullptr && input->mouse_device) input->mouse_cooperative_level = show ? 6 : 5;
+    // A hidden pointer reports relative movement, with or without the exclusive mouse.
+    platform_set_relative_mouse(!show);
     if (input != nullptr && show && !input->cursor_visible) {
         platform_warp_mouse(input->window, input->mouse_x, input->mouse_y);
     }

@@ -33,4 +33,6 @@ void program_main()
     sleep_ms(50);
     call_by_name("ShowStatus");
     console_write(StringValue("Error log: ") + error_log_path().c_str() + "\n");
+    // Frames until Esc, Alt+F4 or the close box ends the program.
+    for (;;) present_frame();
 }

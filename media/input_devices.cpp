@@ -38,7 +38,7 @@ int InputDevices::InitInput(WindowHandle window_handle, void* /*instance*/, bool
         status = input_status_no_system;
     }
     window = window_handle;
-    platform_mouse_position(window, &mouse_x, &mouse_y);
+    platform_mouse_position(&mouse_x, &mouse_y);
     std::fill(std::begin(key_state), std::end(key_state), 0);
 
     keyboard_device = platform_keyboard_available();
@@ -126,23 +126,15 @@ void InputDevices::SampleMovement()
     int dx = 0, dy = 0;
     if (cursor_visible) {
         int x = 0, y = 0;
-        platform_mouse_position(window, &x, &y);
+        platform_mouse_position(&x, &y);
         dx = x - mouse_x;
         dy = y - mouse_y;
         mouse_x = x;
         mouse_y = y;
-    } else if (mouse_device) {
-        platform_relative_mouse_motion(&dx, &dy);
-        mouse_x += dx;
-        mouse_y += dy;
     } else {
-        // A hidden pointer without relative mode is held at a fixed screen point and measured
-        // by how far it strayed since.
-        int x = 0, y = 0;
-        platform_mouse_position_on_screen(&x, &y);
-        platform_warp_mouse_on_screen(200, 200);
-        dx = x - 200;
-        dy = y - 200;
+        // A hidden pointer always moves in relative mode here, so it never needs holding at a
+        // fixed screen point.
+        platform_relative_mouse_motion(&dx, &dy);
         mouse_x += dx;
         mouse_y += dy;
     }
@@ -274,7 +266,7 @@ void InputDevices::Rumble(int index, int milliseconds, double x, double y)
 void InputDevices::ShutdownInput()
 {
     mouse_cooperative_level = 6;
-    if (mouse_device) platform_set_relative_mouse(false);
+    platform_set_relative_mouse(false);
     if (!cursor_visible) platform_warp_mouse(window, mouse_x, mouse_y);
     platform_show_arrow_cursor(true);
     cursor_visible = 1;

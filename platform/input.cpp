@@ -123,28 +123,16 @@ int platform_key_character(int key_number)
     return static_cast<int>(key);
 }
 
-void platform_mouse_position(WindowHandle window, int* x, int* y)
+void platform_mouse_position(int* x, int* y)
 {
-    int screen_x = 0, screen_y = 0, window_x = 0, window_y = 0;
-    SDL_GetGlobalMouseState(&screen_x, &screen_y);
-    if (window != nullptr) SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &window_x, &window_y);
-    *x = screen_x - window_x;
-    *y = screen_y - window_y;
+    // The window system's answer for the whole screen is cached until raw device events arrive,
+    // which synthetic pointers never send; motion events over the window are always current.
+    SDL_GetMouseState(x, y);
 }
 
 void platform_warp_mouse(WindowHandle window, int x, int y)
 {
     if (window != nullptr) SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window), x, y);
-}
-
-void platform_mouse_position_on_screen(int* x, int* y)
-{
-    SDL_GetGlobalMouseState(x, y);
-}
-
-void platform_warp_mouse_on_screen(int x, int y)
-{
-    SDL_WarpMouseGlobal(x, y);
 }
 
 bool platform_set_relative_mouse(bool on)
@@ -176,6 +164,7 @@ int platform_take_wheel_movement()
 
 int platform_mouse_buttons()
 {
+    SDL_PumpEvents();
     Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     return ((buttons & SDL_BUTTON_LMASK) ? 1 : 0) | ((buttons & SDL_BUTTON_RMASK) ? 2 : 0) |
            ((buttons & SDL_BUTTON_MMASK) ? 4 : 0);

@@ -21,11 +21,9 @@ void platform_read_keyboard(uint8_t state[256]);
 // as one Windows-1252 byte; 0 for keys that give no printable character.
 int platform_key_character(int key_number);
 
-// The pointer in client coordinates of the window, wherever it is on the screen.
-void platform_mouse_position(WindowHandle window, int* x, int* y);
+// The pointer in client coordinates of the window: where it was last seen over the window.
+void platform_mouse_position(int* x, int* y);
 void platform_warp_mouse(WindowHandle window, int x, int y);
-void platform_mouse_position_on_screen(int* x, int* y);
-void platform_warp_mouse_on_screen(int x, int y);
 // Relative mode hides the pointer, keeps it in the window and reports movement only.
 bool platform_set_relative_mouse(bool on);
 // Movement since the last call while in relative mode.
@@ -33,7 +31,7 @@ void platform_relative_mouse_motion(int* dx, int* dy);
 // Wheel steps (positive away from the user) summed since the last take.
 void platform_add_wheel_movement(int steps);
 int platform_take_wheel_movement();
-// Bit 0 left, bit 1 right, bit 2 middle button.
+// Fetches the window system's news first. Bit 0 left, bit 1 right, bit 2 middle button.
 int platform_mouse_buttons();
 
 using JoystickHandle = void*;

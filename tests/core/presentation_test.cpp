@@ -137,6 +137,22 @@ TEST_F(OwnDisplay, FocusLossPausesOnceAndFocusReturnResumes)
     EXPECT_NE(out.find("window messages seen yes"), std::string::npos);
 }
 
+TEST_F(OwnDisplay, WaitingCommandsReturnOnAKeyAndOnAClick)
+{
+    ChildResult result = run("wait");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("key arrived\nclick arrived, button down 0\n"), std::string::npos) << result.output;
+}
+
+TEST_F(OwnDisplay, PointerPositionIsAbsoluteWhenShownAndRelativeWhenHidden)
+{
+    // The 160 x 120 window is centred on the 640 x 480 display, its client area at (240, 180).
+    ChildResult result = run("pointer");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("pointer at 10,20\nmoved 10,-5\npointer at 20,15\n"), std::string::npos)
+        << result.output;
+}
+
 TEST_F(OwnDisplay, DebugModeNeitherPausesNorRetitles)
 {
     ChildResult result = run("focus", {{"PRESENT_DEBUG", "1"}});

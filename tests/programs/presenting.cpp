@@ -113,6 +113,31 @@ void program_main()
         report_window("gained");
         std::printf("window messages seen %s\n", window_messages > 0 ? "yes" : "no");
         return;
+    } else if (mode == "wait") {
+        // The presses come from the background while the program waits.
+        double ignored;
+        run_process("xdotool sleep 0.3 keydown b", 0, 0, &ignored);
+        wait_for_key();
+        std::printf("key arrived\n");
+        run_process("xdotool keyup b mousemove 320 240 sleep 0.3 mousedown 1 sleep 0.3 mouseup 1", 0, 0, &ignored);
+        wait_for_mouse_click();
+        std::printf("click arrived, button down %g\n", any_mouse_button());
+        return;
+    } else if (mode == "pointer") {
+        press("mousemove 250 200");
+        present_frames(2);
+        double x, y, button1, button2;
+        mouse_state(&x, &y, &button1, &button2);
+        std::printf("pointer at %g,%g\n", x, y);
+        set_pointer_visible(0);
+        present_frame();
+        mouse_axis(0);
+        press("mousemove_relative -- 10 -5");
+        present_frame();
+        std::printf("moved %g,%g\n", mouse_axis(0), mouse_axis(1));
+        mouse_state(&x, &y, &button1, &button2);
+        std::printf("pointer at %g,%g\n", x, y);
+        return;
     } else if (mode == "keys") {
         press("keydown a");
         std::string held = typed_over(30);
