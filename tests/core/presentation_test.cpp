@@ -137,6 +137,21 @@ TEST_F(OwnDisplay, FocusLossPausesOnceAndFocusReturnResumes)
     EXPECT_NE(out.find("window messages seen yes"), std::string::npos);
 }
 
+TEST_F(OwnDisplay, ProgramPausesOnceAndADebuggerBreakActivatesTheWindow)
+{
+    std::string channel = make_private_directory() + "debugger.txt";
+    ChildResult result = run("program_pause", {{"MARLUNE_DEBUG_CHANNEL", channel}});
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string& out = result.output;
+    size_t lost = out.find("lost: title [presenting <pause>] paused 1\n");
+    ASSERT_NE(lost, std::string::npos) << out;
+    EXPECT_EQ(out.rfind("MRL_ON_PAUSE\nMRL_ON_RESUME\nMRL_ON_PAUSE\n", lost), out.find("MRL_ON_PAUSE\n")) << out;
+    EXPECT_NE(out.find("activate\nok\nafter break: title [presenting <pause>] paused 0\n", lost), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("pause loop in showscreen"), std::string::npos);
+    EXPECT_EQ(read_file(channel), "BP5\n");
+}
+
 TEST_F(OwnDisplay, WaitingCommandsReturnOnAKeyAndOnAClick)
 {
     ChildResult result = run("wait");

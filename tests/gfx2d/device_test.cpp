@@ -170,6 +170,44 @@ TEST_F(DeviceTest, DeleteSlotEmptiesTheSlotButKeepsItsFrameSize)
     device->DeleteSlot(texture_slot_count);
 }
 
+TEST_F(DeviceTest, ReleaseDeletesTexturesAndTheWindowButKeepsTheContext)
+{
+    glGenTextures(1, &device->slots[3].texture);
+    device->slots[3].width = 4;
+    GLuint name = device->slots[3].texture;
+    GlContextHandle context = device->context;
+    EXPECT_EQ(device->Release(), 0);
+    EXPECT_EQ(device->window, nullptr);
+    EXPECT_EQ(device->width, 0);
+    EXPECT_EQ(device->slots[3].texture, 0u);
+    EXPECT_EQ(device->slots[3].width, 0);
+    EXPECT_EQ(device->context, context);
+
+    // A window made later takes the same context, where the name is gone for good.
+    ASSERT_TRUE(device->Create(nullptr, 64, 32, 0, 30, 0));
+    EXPECT_EQ(device->context, context);
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_DOUBLE_EQ(device->frame_interval, 1000.0 / 30);
+}
+
+TEST(DeviceCreate, ZeroSizeTakesTheWindowsOwnAndSamplesAreUsedOnce)
+{
+    setenv("TMPDIR", make_private_directory().c_str(), 1);
+    ZiziDURevodidu device;
+    ASSERT_TRUE(device.Create(nullptr, 0, 40, 0, 0, 8));
+    int width = 0, height = 0;
+    platform_window_size(device.window, &width, &height);
+    EXPECT_GT(device.width, 0);
+    EXPECT_EQ(device.width, width);
+    EXPECT_EQ(device.height, 40);
+    EXPECT_EQ(device.multisample_samples, 0);
+    // Eight samples, or the most the driver gives below that, or none.
+    GLint samples = -1;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_GE(samples, 0);
+    EXPECT_LE(samples, 8);
+}
+
 TEST_F(DeviceTest, FullScreenNeedsADisplayModeOfTheWindowsSize)
 {
     EXPECT_FALSE(device->ChangeMode(211, 157, 0, true));

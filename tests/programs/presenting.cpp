@@ -113,6 +113,19 @@ void program_main()
         report_window("gained");
         std::printf("window messages seen %s\n", window_messages > 0 ? "yes" : "no");
         return;
+    } else if (mode == "program_pause") {
+        set_paused(1);
+        set_paused(1);
+        set_paused(0);
+        set_paused(0);
+        // A debugger break brings the window back and ends a pause at the next frame.
+        platform_post_window_event(get_window_handle(), WindowEventKind::focus_lost);
+        present_frame();
+        report_window("lost");
+        debug_break(5);
+        present_frame();
+        report_window("after break");
+        return;
     } else if (mode == "wait") {
         // The presses come from the background while the program waits.
         double ignored;
