@@ -1,5 +1,6 @@
 // The device in a whole process: no window at all, and the software-renderer warning.
 #include "support/child_process.h"
+#include "support/private_display.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,10 @@ ChildResult run_in_directory(const std::string& directory)
     char previous[4096];
     EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
     EXPECT_EQ(chdir(directory.c_str()), 0);
-    ChildResult result = run_child(test_program_path("spine"), {{"MARLUNE_NO_MESSAGE_BOX", "1"}});
+    // The spine shows its window, which takes the focus from every other window of its display.
+    static PrivateDisplay display;
+    ChildResult result =
+        run_child(test_program_path("spine"), {{"MARLUNE_NO_MESSAGE_BOX", "1"}, {"DISPLAY", display.name()}});
     EXPECT_EQ(chdir(previous), 0);
     return result;
 }

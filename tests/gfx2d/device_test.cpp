@@ -5,6 +5,7 @@
 #include "gfx2d/device.h"
 #include "gfx2d/gl_extensions.h"
 #include "support/child_process.h"
+#include "support/private_display.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@
 
 namespace {
 
+// Showing a window takes the focus from every other window of its display, and other tests'
+// programs pause when they lose it: these windows live on a display of their own.
+void use_own_display()
+{
+    static PrivateDisplay display;
+    if (!display.name().empty()) setenv("DISPLAY", display.name().c_str(), 1);
+}
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -21,6 +30,7 @@ protected:
         // Log lines of these tests stay out of the shared temporary directory.
         temp_dir = make_private_directory();
         setenv("TMPDIR", temp_dir.c_str(), 1);
+        use_own_display();
         device = new ZiziDURevodidu;
         engine.device = device;
         ASSERT_TRUE(device->Create(nullptr, 200, 150, 0, 0, 0));
@@ -193,6 +203,7 @@ TEST_F(DeviceTest, ReleaseDeletesTexturesAndTheWindowButKeepsTheContext)
 TEST(DeviceCreate, ZeroSizeTakesTheWindowsOwnAndSamplesAreUsedOnce)
 {
     setenv("TMPDIR", make_private_directory().c_str(), 1);
+    use_own_display();
     ZiziDURevodidu device;
     ASSERT_TRUE(device.Create(nullptr, 0, 40, 0, 0, 8));
     int width = 0, height = 0;
