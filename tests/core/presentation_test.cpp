@@ -168,6 +168,21 @@ TEST_F(OwnDisplay, PointerPositionIsAbsoluteWhenShownAndRelativeWhenHidden)
         << result.output;
 }
 
+TEST_F(OwnDisplay, TheExclusiveMouseReportsTheWheelOncePerFrame)
+{
+    ChildResult result = run("wheel", {{"PRESENT_MOUSE_HIDDEN", "1"}});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("wheel 1 1 -1, exclusive 1\n"), std::string::npos) << result.output;
+}
+
+TEST_F(OwnDisplay, ScreenModeResizesTheWindowAndItsViewport)
+{
+    ChildResult result = run("screen_mode");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("window 200x100, settings 200x100, viewport 200x100\n"), std::string::npos)
+        << result.output;
+}
+
 TEST_F(OwnDisplay, DebugModeNeitherPausesNorRetitles)
 {
     ChildResult result = run("focus", {{"PRESENT_DEBUG", "1"}});

@@ -72,6 +72,7 @@ void apply_program_settings()
     engine.screen_height = 120;
     engine.frame_rate_limit = 100;
     engine.debug_mode = get_environment("PRESENT_DEBUG") == "1" ? 1 : 0;
+    engine.mouse_hidden = get_environment("PRESENT_MOUSE_HIDDEN") == "1" ? 1 : 0;
     engine.window_title = "presenting";
 }
 
@@ -150,6 +151,25 @@ void program_main()
         std::printf("moved %g,%g\n", mouse_axis(0), mouse_axis(1));
         mouse_state(&x, &y, &button1, &button2);
         std::printf("pointer at %g,%g\n", x, y);
+        return;
+    } else if (mode == "wheel") {
+        present_frame();
+        mouse_axis(2);
+        press("click 4");
+        present_frame();
+        double up = mouse_axis(2);
+        double again = mouse_axis(2);
+        press("click 5 click 5");
+        present_frame();
+        std::printf("wheel %g %g %g, exclusive %d\n", up, again, mouse_axis(2), engine.input->mouse_device ? 1 : 0);
+        return;
+    } else if (mode == "screen_mode") {
+        set_screen_mode(200, 100, 0);
+        int width = 0, height = 0, x = 0, y = 0, view_width = 0, view_height = 0;
+        platform_window_size(get_window_handle(), &width, &height);
+        engine.device->GetViewport(&x, &y, &view_width, &view_height);
+        std::printf("window %dx%d, settings %dx%d, viewport %dx%d\n", width, height, engine.screen_width,
+                    engine.screen_height, view_width, view_height);
         return;
     } else if (mode == "keys") {
         press("keydown a");
