@@ -1,0 +1,102 @@
+#include "gfx3d/debug_draw.h"
+
+#include "gfx3d/texture_units.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+float clamp_size(float size)
+{
+    // NaN lands on 1 as well: fmax picks the number.
+    return std::fmin(std::fmax(size, 1.0f), 512.0f);
+}
+
+void arrow(float r, float g, float b, const float (&points)[8][3])
+{
+    glColor3f(r, g, b);
+    glBegin(GL_LINE_STRIP);
+    for (const auto& point : points) glVertex3fv(point);
+    glEnd();
+}
+
+// Brackets every debug drawing: own modelview, no texture, no lighting while drawn.
+struct DebugScope {
+    DebugScope(bool lights_on, float alpha) : lights_on(lights_on), alpha(alpha)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        disable_texturing();
+        if (lights_on) glDisable(GL_LIGHTING);
+    }
+    ~DebugScope()
+    {
+        if (lights_on) glEnable(GL_LIGHTING);
+        glColor4f(1, 1, 1, alpha);
+        glPopMatrix();
+    }
+    bool lights_on;
+    float alpha;
+};
+
+}  // namespace
+
+void colour_to_floats(int colour, float out[3])
+{
+    out[0] = float(colour & 0xFF) / 255;
+    out[1] = float((colour >> 8) & 0xFF) / 255;
+    out[2] = float((colour >> 16) & 0xFF) / 255;
+}
+
+void draw_axes_at(const float view_matrix[16], float x, float y, float z, bool lights_on, bool texture_selected,
+                  float alpha)
+{
+    {
+        DebugScope scope(lights_on, alpha);
+        glLoadMatrixf(view_matrix);
+        glTranslatef(x, y, z);
+        glScalef(20, 20, 20);
+        glEnable(GL_LINE_SMOOTH);
+        arrow(1, 0, 0, {{0, 0, 0}, {1, 0, 0}, {0.75f, 0.25f, 0}, {0.75f, -0.25f, 0}, {1, 0, 0}, {0.75f, 0, 0.25f},
+                        {0.75f, 0, -0.25f}, {1, 0, 0}});
+        arrow(0, 1, 0, {{0, 0, 0}, {0, 1, 0}, {0, 0.75f, 0.25f}, {0, 0.75f, -0.25f}, {0, 1, 0}, {0.25f, 0.75f, 0},
+                        {-0.25f, 0.75f, 0}, {0, 1, 0}});
+        arrow(0, 0, 1, {{0, 0, 0}, {0, 0, 1}, {0.25f, 0, 0.75f}, {-0.25f, 0, 0.75f}, {0, 0, 1}, {0, 0.25f, 0.75f},
+                        {0, -0.25f, 0.75f}, {0, 0, 1}});
+    }
+    if (texture_selected) glEnable(GL_TEXTURE_2D);
+}
+
+void draw_point_at(float x, float y, float z, float size, int colour, bool lights_on, float alpha)
+{
+    DebugScope scope(lights_on, alpha);
+    float rgb[3];
+    colour_to_floats(colour, rgb);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(clamp_size(size));
+    glColor3fv(rgb);
+    glBegin(GL_POINTS);
+    glVertex3f(x, y, z);
+    glEnd();
+    glPointSize(1);
+}
+
+void draw_line_between(float x1, float y1, float z1, float x2, float y2, float z2, float width, int colour,
+                       bool lights_on, float alpha)
+{
+    DebugScope scope(lights_on, alpha);
+    float rgb[3];
+    colour_to_floats(colour, rgb);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LINE_SMOOTH);
+    glLineWidth(clamp_size(width));
+    glColor3fv(rgb);
+    glBegin(GL_LINES);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x2, y2, z2);
+    glEnd();
+    glLineWidth(1);
+}

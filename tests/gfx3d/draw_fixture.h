@@ -1,0 +1,145 @@
+// A device on a real OpenGL context with the demo's 3D view, and small meshes to draw in it.
+#pragma once
+
+#include "core/engine_state.h"
+#include "gfx2d/device.h"
+#include "gfx3d/camera.h"
+#include "gfx3d/draw_mesh.h"
+#include "gfx3d/lights.h"
+#include "gfx3d/shadows.h"
+#include "gfx3d/vertex_buffers.h"
+#include "support/child_process.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <initializer_list>
+
+struct QuadCorner {
+    float x, y, z, u, v;
+};
+
+// One frame of a mesh from triangles given as a list of corners (three per triangle).
+inline void add_frame(MeshObjectX& mesh, std::initializer_list<QuadCorner> corners, uint32_t colour = 0x00FFFFFF,
+                      std::array<float, 3> normal = {0, 1, 0})
+{
+    MeshFrame frame;
+    for (const QuadCorner& corner : corners) {
+        MeshVertex vertex{};
+        vertex.x = corner.x;
+        vertex.y = corner.y;
+        vertex.z = corner.z;
+        vertex.u = corner.u;
+        vertex.v = corner.v;
+        vertex.nx = normal[0];
+        vertex.ny = normal[1];
+        vertex.nz = normal[2];
+        set_vertex_colour(vertex, colour);
+        frame.source.append(vertex);
+    }
+    mesh.frames.append(std::move(frame));
+    if (mesh.colour_table.empty()) mesh.colour_table.append(colour);
+}
+
+// A square of the given half size in the plane y = height, facing up (counter-clockwise seen
+// from above), texture 0..1 across.
+inline void add_floor_frame(MeshObjectX& mesh, float half, float height = 0)
+{
+    add_frame(mesh, {{-half, height, half, 0, 0}, {half, height, half, 1, 0}, {half, height, -half, 1, 1},
+                     {-half, height, half, 0, 0}, {half, height, -half, 1, 1}, {-half, height, -half, 0, 1}});
+}
+
+inline void finish_mesh(MeshObjectX& mesh)
+{
+    mesh.normals_present = 1;
+    mesh.build_drawable();
+    compute_bounds(mesh);
+}
+
+class DrawTest : public ::testing::Test {
+protected:
+    static constexpr int width = 200;
+    static constexpr int height = 150;
+
+    void SetUp() override
+    {
+        temp_dir = make_private_directory();
+        setenv("TMPDIR", temp_dir.c_str(), 1);
+        device = new ZiziDURevodidu;
+        engine.device = device;
+        ASSERT_TRUE(device->Create(nullptr, width, height, 0, 0, 0));
+        set_up_view(1, 1200, 45);
+        place_camera({0, 70, 20}, {0, 20, 0});
+    }
+
+    void TearDown() override
+    {
+        delete device;
+        engine.device = nullptr;
+    }
+
+    // The parts of the per-frame 3D set-up drawing depends on.
+    void set_up_view(float near_clip, float far_clip, float fov)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        camera.near_clip = near_clip;
+        camera.far_clip = far_clip;
+        apply_projection(camera, *device, near_clip, far_clip, fov);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glShadeModel(GL_SMOOTH);
+        transforms.reset();
+    }
+
+    void place_camera(std::array<float, 3> eye, std::array<float, 3> target)
+    {
+        for (int k = 0; k < 3; ++k) {
+            camera.eye[k] = eye[k];
+            camera.target[k] = target[k];
+        }
+        apply_camera(camera);
+        transforms.reset();
+    }
+
+    MeshDrawState state()
+    {
+        MeshDrawState s{transforms, camera, lights, *device};
+        s.cull_mode = cull_mode;
+        return s;
+    }
+
+    void draw(MeshObjectX& mesh, int32_t from = 0, int32_t to = 0, float time = 0, bool loop = false)
+    {
+        draw_mesh(mesh, from, to, time, loop, state(), nullptr);
+    }
+
+    // Window coordinates with y from the top, as the engine counts them.
+    std::array<int, 3> pixel(int x, int y_from_top)
+    {
+        unsigned char rgba[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, height - 1 - y_from_top, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+    std::array<float, 2> project(float x, float y, float z)
+    {
+        float sx = 0, sy = 0, sz = 0;
+        EXPECT_TRUE(project_point(x, y, z, sx, sy, sz));
+        return {sx, sy};
+    }
+
+    std::string temp_dir;
+    ZiziDURevodidu* device = nullptr;
+    CameraState camera;
+    LightState lights;
+    TransformStack transforms{};
+    bool shadow_pass_open = false;
+    int32_t cull_mode = 0;
+};
