@@ -252,3 +252,79 @@ TEST(ShadingValues, RampTexelsRowsPerColourAndColumnsPerStep)
 }
 
 }  // namespace
+
+namespace {
+
+using SpecialModeTest = DrawTest;
+
+GLuint texture_of(unsigned char r, unsigned char g, unsigned char b)
+{
+    return solid_texture(r, g, b);
+}
+
+TEST_F(SpecialModeTest, CelShadingTakesTheRampColumnFromTheLight)
+{
+    // The ramp is engine-wide; other tests may have changed it.
+    const uint8_t ramp[4] = {100, 160, 207, 255};
+    set_shading_ramp_bytes(ramp, 4);
+    MeshObjectX floor;
+    add_floor_frame(floor, 10);
+    finish_mesh(floor);
+    lights.special = true;
+    lights.special_mode = 2;
+    cull_mode = -1;
+    apply_cull_mode(cull_mode);
+    auto origin = project(0, 0, 0);
+    auto shade = [&](float light_y) {
+        lights.special_position[1] = light_y;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw(floor);
+        return pixel(int(origin[0]), int(origin[1]));
+    };
+    // Lit face on: the bright end of the ramp; from below, its dark first step (100).
+    EXPECT_EQ(shade(100), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_NE(floor.ramp_texture, 0u);
+    EXPECT_FLOAT_EQ(floor.ramp_scale, 1.0f);
+    auto dark = shade(-100);
+    EXPECT_NEAR(dark[0], 100, 3);
+    // The outline pass ran on the stream buffer and put culling back as it was.
+    EXPECT_NE(floor.stream_buffer, 0u);
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CCW);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    release_mesh_gl(floor);
+}
+
+TEST_F(SpecialModeTest, BumpMappingLightsTheNormalMapInTangentSpace)
+{
+    MeshObjectX floor;
+    add_floor_frame(floor, 10);
+    finish_mesh(floor);
+    ASSERT_EQ(floor.tangents_present, 0);
+    device->slots[1].texture = texture_of(255, 255, 255);
+    device->slots[2].texture = texture_of(128, 128, 255);   // a flat normal map
+    lights.special = true;
+    lights.special_mode = 1;
+    MeshDrawState s = state();
+    s.texture1 = 1;
+    s.texture2 = 2;
+    auto origin = project(0, 0, 0);
+    auto shade = [&](std::array<float, 3> light) {
+        for (int k = 0; k < 3; ++k) lights.special_position[k] = light[k];
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_mesh(floor, 0, 0, 0, false, s, nullptr);
+        return pixel(int(origin[0]), int(origin[1]));
+    };
+    EXPECT_GT(shade({0, 100, 0})[0], 245);
+    // Tangents were generated and reached the drawn triangles.
+    EXPECT_EQ(floor.tangents_present, 1);
+    EXPECT_NEAR(std::fabs(floor.frames[0].triangles[0].tx), 1, 1e-5);
+    EXPECT_LT(shade({1000, 0.001f, 0})[0], 10);
+    GLint environment = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+    EXPECT_EQ(environment, GL_MODULATE);
+    release_mesh_gl(floor);
+}
+
+}  // namespace
