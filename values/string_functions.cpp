@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,63 +22,78 @@ struct ByteSet {
     bool member[256] = {};
 };
 
-// The two bytes ending at q, folded into a table index.
-inline uint32_t pair_hash(const unsigned char* q)
-{
-    return (uint32_t{q[0]} + (uint32_t{q[-1]} << 3)) & 255;
-}
-
 // Horspool's search with the shift keyed on the window's last two bytes instead of its last one:
 // a pair repeats far less often than a byte, so the window moves by nearly the pattern length on
-// ordinary text. The first match is the same as the byte-keyed search finds.
-int64_t search_bytes(const unsigned char* text, uint32_t text_length, const unsigned char* pattern,
-                     uint32_t pattern_length)
-{
-    if (pattern_length == 0 || text_length == 0 || pattern_length > text_length) return -1;
-    if (pattern_length <= 2) {
-        const unsigned char* last_window = text + (text_length - pattern_length);
-        for (const unsigned char* at = text; at <= last_window; ++at) {
-            at = static_cast<const unsigned char*>(std::memchr(at, pattern[0], static_cast<size_t>(last_window - at) + 1));
-            if (at == nullptr) return -1;
-            if (pattern_length == 1 || at[1] == pattern[1]) return at - text;
+// ordinary text. The first match is the same as the byte-keyed search finds. The table is built
+// once per pattern, so callers that search again and again (find last, replace) prepare it once.
+class PatternSearch {
+public:
+    explicit PatternSearch(TextBytes pattern)
+        : pattern_(reinterpret_cast<const unsigned char*>(pattern.bytes)), length_(pattern.length)
+    {
+        if (length_ <= 2) return;
+        // position_[h]: the last place (1 .. m-1) where a pair of hash h ends in the pattern, 0
+        // when none; the window then moves so that place lines up with the window's end.
+        uint32_t last = length_ - 1;
+        for (uint32_t i = 1; i < last; ++i) position_[pair_hash(pattern_ + i)] = i;
+        shift_after_candidate_ = last - position_[pair_hash(pattern_ + last)];
+        position_[pair_hash(pattern_ + last)] = last;
+    }
+
+    // Offset of the first match in text, or -1.
+    int64_t find(const char* bytes, uint64_t text_length) const
+    {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
+        if (length_ == 0 || text_length == 0 || length_ > text_length) return -1;
+        if (length_ <= 2) {
+            const unsigned char* last_window = text + (text_length - length_);
+            for (const unsigned char* at = text; at <= last_window; ++at) {
+                at = static_cast<const unsigned char*>(
+                    std::memchr(at, pattern_[0], static_cast<size_t>(last_window - at) + 1));
+                if (at == nullptr) return -1;
+                if (length_ == 1 || at[1] == pattern_[1]) return at - text;
+            }
+            return -1;
+        }
+        uint32_t last = length_ - 1;
+        const unsigned char* window_end = text + last;
+        const unsigned char* text_end = text + text_length - 1;
+        while (window_end <= text_end) {
+            // Pairs that are nowhere in the pattern move the window by its whole reach; that step
+            // does not wait for the table, so the common case runs at the speed of the loads.
+            uint32_t at;
+            while ((at = position_[pair_hash(window_end)]) == 0) {
+                if (static_cast<uint64_t>(text_end - window_end) < last) return -1;
+                window_end += last;
+            }
+            if (at != last) {
+                window_end += last - at;
+                continue;
+            }
+            const unsigned char* window = window_end - last;
+            if (*window_end == pattern_[last] && std::memcmp(window, pattern_, last) == 0) return window - text;
+            window_end += shift_after_candidate_;
         }
         return -1;
     }
-    // position[h]: the last place (1 .. m-1) where a pair of hash h ends in the pattern, 0 when
-    // none; the window then moves so that place lines up with the window's end.
-    uint32_t last = pattern_length - 1;
-    uint32_t position[256] = {};
-    for (uint32_t i = 1; i < last; ++i) position[pair_hash(pattern + i)] = i;
-    uint32_t shift_after_candidate = last - position[pair_hash(pattern + last)];
-    position[pair_hash(pattern + last)] = last;
-    const unsigned char* window_end = text + last;
-    const unsigned char* text_end = text + text_length - 1;
-    while (window_end <= text_end) {
-        // Pairs that are nowhere in the pattern move the window by its whole reach; that step
-        // does not wait for the table, so the common case runs at the speed of the loads.
-        uint32_t at;
-        while ((at = position[pair_hash(window_end)]) == 0) {
-            if (text_end - window_end < last) return -1;
-            window_end += last;
-        }
-        if (at != last) {
-            window_end += last - at;
-            continue;
-        }
-        const unsigned char* window = window_end - last;
-        if (*window_end == pattern[last] && std::memcmp(window, pattern, last) == 0) return window - text;
-        window_end += shift_after_candidate;
-    }
-    return -1;
-}
 
-int32_t search_from(TextBytes text, TextBytes pattern, uint32_t start)
-{
-    if (start >= text.length) return -1;
-    int64_t found = search_bytes(reinterpret_cast<const unsigned char*>(text.bytes) + start, text.length - start,
-                                 reinterpret_cast<const unsigned char*>(pattern.bytes), pattern.length);
-    return found < 0 ? -1 : static_cast<int32_t>(found + start);
-}
+    // First match at or after start in text, or -1.
+    int32_t find_from(TextBytes text, uint32_t start) const
+    {
+        if (start >= text.length) return -1;
+        int64_t found = find(text.bytes + start, text.length - start);
+        return found < 0 ? -1 : static_cast<int32_t>(found + start);
+    }
+
+private:
+    // The two bytes ending at q, folded into a table index.
+    static uint32_t pair_hash(const unsigned char* q) { return (uint32_t{q[0]} + (uint32_t{q[-1]} << 3)) & 255; }
+
+    const unsigned char* pattern_;
+    uint32_t length_;
+    uint32_t position_[256] = {};
+    uint32_t shift_after_candidate_ = 1;
+};
 
 int hex_digit_value(char c)
 {
@@ -158,7 +174,7 @@ StringValue right_text(TextBytes text, int32_t count)
 
 int32_t find_text(TextBytes text, TextBytes pattern, int32_t start)
 {
-    return search_from(text, pattern, static_cast<uint32_t>(std::max(start, 0)));
+    return PatternSearch(pattern).find_from(text, static_cast<uint32_t>(std::max(start, 0)));
 }
 
 int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start)
@@ -167,9 +183,10 @@ int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start)
         start = static_cast<int32_t>(int64_t{text.length} - pattern.length);
         if (start < 0) return -1;
     }
+    PatternSearch search(pattern);
     int32_t last = -1;
-    for (int32_t found = search_from(text, pattern, 0); found >= 0 && found <= start;
-         found = search_from(text, pattern, static_cast<uint32_t>(found) + 1))
+    for (int32_t found = search.find_from(text, 0); found >= 0 && found <= start;
+         found = search.find_from(text, static_cast<uint32_t>(found) + 1))
         last = found;
     return last;
 }
@@ -190,33 +207,59 @@ int32_t find_none_of(TextBytes text, TextBytes set)
     return -1;
 }
 
+// The result is built in one pass instead of being rebuilt at every match, with the same outcome:
+// the text so far is the finished part (out) followed by the untouched rest of the input (from
+// rest). The resume point lies at most find length - 1 bytes before the end of out, so a match that
+// starts there is looked for in a short window over out's tail and the input's next bytes; any
+// later match lies wholly in the untouched input.
 StringValue replace_text(const StringValue& text, const StringValue& find, const StringValue& replacement)
 {
-    StringValue result(text);
-    uint32_t find_length = find.length();
-    uint32_t replacement_length = replacement.length();
-    int64_t position = 0;
+    uint64_t find_length = find.length();
+    uint64_t replacement_length = replacement.length();
+    PatternSearch search(find);
+    const char* input = text.c_str();
+    uint64_t input_length = text.length();
+    std::string out;
+    uint64_t rest = 0;
+    uint64_t resume = 0;  // in the text as it stands: out, then the input from rest
+    bool replaced_any = false;
     for (;;) {
-        int32_t match = search_from(result, find, static_cast<uint32_t>(std::max<int64_t>(position, 0)));
-        if (match < 0) break;
-        uint32_t length = result.length();
-        if (find_length == replacement_length) {
-            std::memcpy(result.writable_buffer(length) + match, replacement.c_str(), replacement_length);
-            position = int64_t{match} + find_length;
-            continue;
+        uint64_t match = 0;
+        int64_t found = -1;
+        if (resume < out.size()) {
+            std::string window = out.substr(resume);
+            window.append(input + rest, std::min(find_length - 1, input_length - rest));
+            found = search.find(window.data(), window.size());
+            match = resume + static_cast<uint64_t>(found);
         }
-        int64_t new_length = int64_t{length} - find_length + replacement_length;
-        if (new_length > INT32_MAX) {  // positions are 32-bit: stop before the text outgrows them
-            set_last_error(error_out_of_memory);
+        if (found < 0) {
+            found = search.find(input + rest, input_length - rest);
+            if (found < 0) break;
+            match = out.size() + static_cast<uint64_t>(found);
+        }
+        uint64_t remaining = input_length - rest;
+        if (out.size() + remaining - find_length + replacement_length > INT32_MAX) {
+            set_last_error(error_out_of_memory);  // positions are 32-bit: stop before outgrowing them
             break;
         }
-        char* bytes = result.writable_buffer(static_cast<uint32_t>(new_length));
-        std::memmove(bytes + match + replacement_length, bytes + match + find_length, length - match - find_length);
-        std::memcpy(bytes + match, replacement.c_str(), replacement_length);
-        result.set_length(new_length);
-        position = int64_t{match} + replacement_length - find_length + 1;
+        if (match >= out.size()) {
+            uint64_t before = match - out.size();
+            out.append(input + rest, before);
+            rest += before + find_length;
+        } else {
+            rest += find_length - (out.size() - match);
+            out.resize(match);
+        }
+        out.append(replacement.c_str(), replacement_length);
+        replaced_any = true;
+        // Same length: go on after the replacement. Otherwise find length - 1 bytes before its end.
+        resume = find_length == replacement_length ? out.size()
+                                                   : static_cast<uint64_t>(std::max<int64_t>(
+                                                         0, static_cast<int64_t>(out.size()) - static_cast<int64_t>(find_length) + 1));
     }
-    return result;
+    if (!replaced_any) return text;
+    out.append(input + rest, input_length - rest);
+    return bytes_to_text(out.data(), static_cast<uint32_t>(out.size()));
 }
 
 StringValue trim_left(TextBytes text, TextBytes set)

@@ -137,6 +137,59 @@ TEST(StringFunctions, ReplaceWithItsResumeRule)
             << c.text << " " << c.find << " -> " << c.replacement;
 }
 
+namespace {
+
+// The replace rule step by step, rebuilding the text at every match.
+std::string replace_step_by_step(std::string text, const std::string& find, const std::string& replacement)
+{
+    if (find.empty()) return text;
+    size_t position = 0;
+    for (;;) {
+        size_t match = position < text.size() ? text.find(find, position) : std::string::npos;
+        if (match == std::string::npos) return text;
+        if (find.size() == replacement.size()) {
+            text.replace(match, find.size(), replacement);
+            position = match + find.size();
+        } else {
+            text = text.substr(0, match) + replacement + text.substr(match + find.size());
+            position = static_cast<size_t>(std::max<long>(0, static_cast<long>(match + replacement.size()) -
+                                                                  static_cast<long>(find.size()) + 1));
+        }
+    }
+}
+
+}  // namespace
+
+// Short texts over two letters make replacements that complete new matches, cascade backwards and
+// straddle the replaced part, all of which the one-pass build must get exactly as the rule does.
+TEST(StringFunctions, ReplaceAgreesWithTheStepByStepRule)
+{
+    std::mt19937 generator(5);
+    std::uniform_int_distribution<int> letter(0, 1), length(0, 30), short_length(0, 5);
+    auto random_text = [&](int n) {
+        std::string text;
+        for (; n > 0; --n) text += static_cast<char>('a' + letter(generator));
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random_text(length(generator));
+        std::string find = random_text(short_length(generator) + 1);
+        std::string replacement = random_text(short_length(generator));
+        ASSERT_EQ(str(replace_text(text.c_str(), find.c_str(), replacement.c_str())),
+                  replace_step_by_step(text, find, replacement))
+            << text << ": " << find << " -> " << replacement;
+    }
+}
+
+TEST(StringFunctions, ReplaceManyMatchesInALongTextInOnePass)
+{
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "line\r\n";
+    StringValue result = replace_text(text.c_str(), "\r\n", "\n");
+    EXPECT_EQ(result.length(), 200000u * 5);
+    EXPECT_EQ(find_text(result, "\r"), -1);
+}
+
 TEST(StringFunctions, TrimBySet)
 {
     struct Case {
