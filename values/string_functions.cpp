@@ -55,6 +55,8 @@ public:
             }
             return -1;
         }
+        const uint32_t* position = position_;
+        const unsigned char* pattern = pattern_;
         uint32_t last = length_ - 1;
         const unsigned char* window_end = text + last;
         const unsigned char* text_end = text + text_length - 1;
@@ -62,7 +64,7 @@ public:
             // Pairs that are nowhere in the pattern move the window by its whole reach; that step
             // does not wait for the table, so the common case runs at the speed of the loads.
             uint32_t at;
-            while ((at = position_[pair_hash(window_end)]) == 0) {
+            while ((at = position[pair_hash(window_end)]) == 0) {
                 if (static_cast<uint64_t>(text_end - window_end) < last) return -1;
                 window_end += last;
             }
@@ -71,7 +73,7 @@ public:
                 continue;
             }
             const unsigned char* window = window_end - last;
-            if (*window_end == pattern_[last] && std::memcmp(window, pattern_, last) == 0) return window - text;
+            if (*window_end == pattern[last] && std::memcmp(window, pattern, last) == 0) return window - text;
             window_end += shift_after_candidate_;
         }
         return -1;
