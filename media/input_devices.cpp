@@ -38,7 +38,7 @@ int InputDevices::InitInput(WindowHandle window_handle, void* /*instance*/, bool
         status = input_status_no_system;
     }
     window = window_handle;
-    platform_mouse_position(&mouse_x, &mouse_y);
+    platform_mouse_position(window, &mouse_x, &mouse_y);
     std::fill(std::begin(key_state), std::end(key_state), 0);
 
     keyboard_device = platform_keyboard_available();
@@ -56,7 +56,7 @@ int InputDevices::InitInput(WindowHandle window_handle, void* /*instance*/, bool
             status = input_status_no_mouse;
         }
     } else {
-        platform_warp_mouse(window, mouse_x, mouse_y);
+        // The stored position is where the pointer is: no need to move it there.
         platform_show_arrow_cursor(true);
         cursor_visible = 1;
     }
@@ -126,7 +126,7 @@ void InputDevices::SampleMovement()
     int dx = 0, dy = 0;
     if (cursor_visible) {
         int x = 0, y = 0;
-        platform_mouse_position(&x, &y);
+        platform_mouse_position(window, &x, &y);
         dx = x - mouse_x;
         dy = y - mouse_y;
         mouse_x = x;

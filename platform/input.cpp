@@ -123,11 +123,20 @@ int platform_key_character(int key_number)
     return static_cast<int>(key);
 }
 
-void platform_mouse_position(int* x, int* y)
+void platform_mouse_position(WindowHandle window, int* x, int* y)
 {
-    // The window system's answer for the whole screen is cached until raw device events arrive,
-    // which synthetic pointers never send; motion events over the window are always current.
-    SDL_GetMouseState(x, y);
+    SDL_Window* own = static_cast<SDL_Window*>(window);
+    // Over the window, its motion events tell. The screen-wide answer is only refreshed by raw
+    // device events, which synthetic pointers never send, so it serves only outside the window.
+    if (own == nullptr || SDL_GetMouseFocus() == own) {
+        SDL_GetMouseState(x, y);
+        return;
+    }
+    int screen_x = 0, screen_y = 0, window_x = 0, window_y = 0;
+    SDL_GetGlobalMouseState(&screen_x, &screen_y);
+    SDL_GetWindowPosition(own, &window_x, &window_y);
+    *x = screen_x - window_x;
+    *y = screen_y - window_y;
 }
 
 void platform_warp_mouse(WindowHandle window, int x, int y)

@@ -21,8 +21,8 @@ void platform_read_keyboard(uint8_t state[256]);
 // as one Windows-1252 byte; 0 for keys that give no printable character.
 int platform_key_character(int key_number);
 
-// The pointer in client coordinates of the window: where it was last seen over the window.
-void platform_mouse_position(int* x, int* y);
+// The pointer in client coordinates of the window, also when it is outside.
+void platform_mouse_position(WindowHandle window, int* x, int* y);
 void platform_warp_mouse(WindowHandle window, int x, int y);
 // Relative mode hides the pointer, keeps it in the window and reports movement only.
 bool platform_set_relative_mouse(bool on);
