@@ -7,6 +7,7 @@
 #include "gfx2d/device.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
+#include "values/number_text.h"
 
 #include <GL/gl.h>
 
@@ -299,8 +300,8 @@ void wait_for_mouse_click()
 
 void set_screen_mode(double width, double height, double fullscreen)
 {
-    engine.screen_width = static_cast<int32_t>(width);
-    engine.screen_height = static_cast<int32_t>(height);
+    engine.screen_width = truncate_to_int32(width);
+    engine.screen_height = truncate_to_int32(height);
     engine.fullscreen = fullscreen != 0;
     if (engine.device == nullptr) return;
     engine.device->ChangeMode(engine.screen_width, engine.screen_height, 0, engine.fullscreen != 0);

@@ -8,6 +8,7 @@
 #include "gfx2d/gl_extensions.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
+#include "values/number_text.h"
 
 #include <GL/gl.h>
 
@@ -268,7 +269,7 @@ void ZiziDURevodidu::Clear(int colour)
 
 void ZiziDURevodidu::SetFrameRateLimit(double frames_per_second)
 {
-    int limit = static_cast<int>(frames_per_second);
+    int limit = truncate_to_int32(frames_per_second);
     frame_interval = limit > 0 ? 1000.0 / limit : 2.0;
 }
 
@@ -340,7 +341,7 @@ void ZiziDURevodidu::GetDesktopSize(int* width_out, int* height_out) const
 
 void clear_screen(double colour)
 {
-    if (engine.device != nullptr) engine.device->Clear(static_cast<int>(colour));
+    if (engine.device != nullptr) engine.device->Clear(truncate_to_int32(colour));
 }
 
 void set_frame_rate_limit(double frames_per_second)
@@ -350,5 +351,5 @@ void set_frame_rate_limit(double frames_per_second)
 
 void set_smoothing(double flag)
 {
-    if (engine.device != nullptr) engine.device->SetSmoothing(static_cast<int>(flag));
+    if (engine.device != nullptr) engine.device->SetSmoothing(truncate_to_int32(flag));
 }

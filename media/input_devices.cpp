@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 #include "core/error_log.h"
+#include "values/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -283,7 +284,7 @@ void InputDevices::ShutdownInput()
 
 double key_down(double key)
 {
-    return engine.input != nullptr ? engine.input->KeyDown(static_cast<int>(key)) : 0;
+    return engine.input != nullptr ? engine.input->KeyDown(truncate_to_int32(key)) : 0;
 }
 
 StringValue key_character()
@@ -293,7 +294,7 @@ StringValue key_character()
 
 double mouse_axis(double n)
 {
-    return engine.input != nullptr ? engine.input->MouseAxis(static_cast<int>(n)) : 0;
+    return engine.input != nullptr ? engine.input->MouseAxis(truncate_to_int32(n)) : 0;
 }
 
 void mouse_state(double* x, double* y, double* button1, double* button2)
@@ -318,7 +319,7 @@ double mouse_count()
 
 void select_mouse(double index)
 {
-    if (engine.input != nullptr) engine.input->SelectMouse(static_cast<int>(index));
+    if (engine.input != nullptr) engine.input->SelectMouse(truncate_to_int32(index));
 }
 
 double joystick_count()
@@ -329,28 +330,28 @@ double joystick_count()
 StringValue joystick_name(double index)
 {
     if (engine.input == nullptr) return StringValue();
-    return StringValue(engine.input->JoystickName(static_cast<int>(index)).c_str());
+    return StringValue(engine.input->JoystickName(truncate_to_int32(index)).c_str());
 }
 
 double joystick_axis(double index, double axis)
 {
-    return engine.input != nullptr ? engine.input->JoystickAxis(static_cast<int>(index), static_cast<int>(axis)) : 0;
+    return engine.input != nullptr ? engine.input->JoystickAxis(truncate_to_int32(index), truncate_to_int32(axis)) : 0;
 }
 
 double joystick_hat_x(double index)
 {
-    return engine.input != nullptr ? engine.input->JoystickHatX(static_cast<int>(index)) : 0;
+    return engine.input != nullptr ? engine.input->JoystickHatX(truncate_to_int32(index)) : 0;
 }
 
 double joystick_hat_y(double index)
 {
     // A zeroed hat reads as "up", so no joystick at all gives -1 like an absent device does.
-    return engine.input != nullptr ? engine.input->JoystickHatY(static_cast<int>(index)) : -1;
+    return engine.input != nullptr ? engine.input->JoystickHatY(truncate_to_int32(index)) : -1;
 }
 
 double joystick_button(double index, double button)
 {
-    return engine.input != nullptr ? engine.input->JoystickButton(static_cast<int>(index), static_cast<int>(button)) : 0;
+    return engine.input != nullptr ? engine.input->JoystickButton(truncate_to_int32(index), truncate_to_int32(button)) : 0;
 }
 
 void joystick_summary(double* x, double* y, double* button0, double* button1)
@@ -365,5 +366,5 @@ void joystick_summary(double* x, double* y, double* button0, double* button1)
 
 void rumble(double index, double milliseconds, double x, double y)
 {
-    if (engine.input != nullptr) engine.input->Rumble(static_cast<int>(index), static_cast<int>(milliseconds), x, y);
+    if (engine.input != nullptr) engine.input->Rumble(truncate_to_int32(index), truncate_to_int32(milliseconds), x, y);
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -261,8 +262,8 @@ void platform_joystick_rumble(JoystickHandle joystick, int milliseconds, double 
     SDL_Haptic* haptic = known->second.haptic;
     if (haptic == nullptr || !(SDL_HapticQuery(haptic) & SDL_HAPTIC_CONSTANT)) return;
     SDL_HapticStopAll(haptic);
-    x = std::clamp(x, -1.0, 1.0);
-    y = std::clamp(y, -1.0, 1.0);
+    x = std::isfinite(x) ? std::clamp(x, -1.0, 1.0) : 0.0;
+    y = std::isfinite(y) ? std::clamp(y, -1.0, 1.0) : 0.0;
     SDL_HapticEffect effect{};
     effect.type = SDL_HAPTIC_CONSTANT;
     effect.constant.direction.type = SDL_HAPTIC_CARTESIAN;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(DeviceTest, FrameRateLimitGivesTheIntervalAndTwoMillisecondsWithoutOne)
         double limit;
         double interval;
     };
-    for (Case c : {Case{0, 2.0}, Case{-5, 2.0}, Case{0.9, 2.0}, Case{50, 20.0}, Case{60.7, 1000.0 / 60}}) {
+    for (Case c : {Case{0, 2.0}, Case{-5, 2.0}, Case{0.9, 2.0}, Case{std::nan(""), 2.0}, Case{50, 20.0}, Case{60.7, 1000.0 / 60}}) {
         device->SetFrameRateLimit(c.limit);
         EXPECT_DOUBLE_EQ(device->frame_interval, c.interval) << "limit " << c.limit;
     }
