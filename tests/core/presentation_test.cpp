@@ -183,6 +183,19 @@ TEST_F(OwnDisplay, ScreenModeResizesTheWindowAndItsViewport)
         << result.output;
 }
 
+TEST_F(OwnDisplay, AnotherWindowTakingTheFocusPausesUntilItComesBack)
+{
+    ChildResult result = run("real_focus");
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string& out = result.output;
+    size_t paused = out.find("MRL_ON_PAUSE\n");
+    size_t resumed = out.find("MRL_ON_RESUME\n");
+    ASSERT_NE(paused, std::string::npos) << out;
+    EXPECT_LT(paused, resumed);
+    EXPECT_EQ(out.find("MRL_ON_PAUSE\n", paused + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("after: title [presenting] paused 0\n", resumed), std::string::npos) << out;
+}
+
 TEST_F(OwnDisplay, DebugModeNeitherPausesNorRetitles)
 {
     ChildResult result = run("focus", {{"PRESENT_DEBUG", "1"}});

@@ -73,7 +73,8 @@ void apply_program_settings()
     engine.frame_rate_limit = 100;
     engine.debug_mode = get_environment("PRESENT_DEBUG") == "1" ? 1 : 0;
     engine.mouse_hidden = get_environment("PRESENT_MOUSE_HIDDEN") == "1" ? 1 : 0;
-    engine.window_title = "presenting";
+    StringValue title = get_environment("PRESENT_TITLE");
+    engine.window_title = title.empty() ? StringValue("presenting") : title;
 }
 
 const RoutineEntry program_routines[] = {
@@ -113,6 +114,29 @@ void program_main()
         present_frame();
         report_window("gained");
         std::printf("window messages seen %s\n", window_messages > 0 ? "yes" : "no");
+        return;
+    } else if (mode == "steal") {
+        // Shown after the other program's window, this one takes the focus from it, and stays
+        // until the focus has gone back (or long enough for any machine).
+        set_auto_pause(0);
+        bool had_focus = false;
+        for (int i = 0; i < 1000; ++i) {
+            present_frame();
+            bool active = platform_window_active(get_window_handle());
+            if (had_focus && !active) break;
+            had_focus = had_focus || active;
+        }
+        return;
+    } else if (mode == "real_focus") {
+        double ignored;
+        // Once the other window has taken the focus, give it back to this one.
+        run_process("xdotool search --sync --onlyvisible --name '^stealer$' >/dev/null; sleep 0.3; "
+                    "xdotool search --name '^presenting' windowfocus",
+                    0, 0, &ignored);
+        run_process((std::string("PRESENT_MODE=steal PRESENT_TITLE=stealer ") + get_command_line().c_str()).c_str(),
+                    1, 0, &ignored);
+        present_frames(5);
+        report_window("after");
         return;
     } else if (mode == "program_pause") {
         set_paused(1);
