@@ -1,9 +1,12 @@
 #include "support/child_process.h"
 
+#include "support/private_display.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -43,6 +46,14 @@ ChildResult run_child(const std::string& path, const std::map<std::string, std::
     variables.erase("MARLUNE_DEBUG_CHANNEL");
     variables["TMPDIR"] = make_private_directory();
     for (const auto& [name, value] : environment) variables[name] = value;
+    // Every program opens a window, and a window being shown takes the focus from the others on
+    // its display, which pauses their programs: a child gets a display of its own unless the
+    // caller names one.
+    std::unique_ptr<PrivateDisplay> display;
+    if (environment.count("DISPLAY") == 0) {
+        display = std::make_unique<PrivateDisplay>();
+        if (!display->name().empty()) variables["DISPLAY"] = display->name();
+    }
     result.temp_dir = variables["TMPDIR"];
     if (!result.temp_dir.empty() && result.temp_dir.back() != '/') result.temp_dir += '/';
 

@@ -15,7 +15,8 @@ struct ChildResult {
 std::string make_private_directory();
 // Path of a test program built from tests/programs/<name>.cpp.
 std::string test_program_path(const std::string& name);
-// Runs the program with the extra environment; TMPDIR is a private directory unless given.
+// Runs the program with the extra environment; TMPDIR is a private directory and DISPLAY a
+// private X server (when Xvfb is installed) unless given.
 ChildResult run_child(const std::string& path, const std::map<std::string, std::string>& environment = {},
                       int timeout_seconds = 60);
 std::string read_file(const std::string& path);
