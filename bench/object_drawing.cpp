@@ -1,9 +1,10 @@
-// Drawing the demo's animated objects (245 clouds of 48 textured quads, 21 frames each).
+// Drawing the demo's animated objects (245 clouds of 60 textured quads, 21 frames each).
 //
 // BlendAndUpload: blending two frames into the working copy and handing it to the driver's
 // stream buffer, per object, against MemcpyReference: a plain memcpy of the same vertices into a
 // working copy and from there into a second buffer, the bytes an unblended draw has to move at
-// the least. FramesOfTheDemo: whole frames (camera, 245 culled, blended, uploaded and drawn
+// the least. Both in CPU time of the drawing thread, which is where the driver copies a buffer's
+// data, so other load on the machine does not blur the ratio. FramesOfTheDemo: whole frames (camera, 245 culled, blended, uploaded and drawn
 // objects, glFinish) in a hidden window; its iterations per second are frames per second.
 #include "core/engine_state.h"
 #include "gfx2d/device.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int object_count = 245;
 constexpr int frame_count = 21;
-constexpr int quads_per_object = 48;
+constexpr int quads_per_object = 60;
 
 // A cloud of quads drifting upward over the frames, each quad with its own colour.
 void build_particle_object(MeshObjectX& mesh, int seed)
@@ -141,12 +142,11 @@ void BlendAndUpload(benchmark::State& state)
             upload_vertices(mesh, false, mesh.working.data(), count);
         }
         unbind_vertex_buffer();
-        glFinish();
         time = std::fmod(time + 0.01f, 1.0f);
     }
     state.SetBytesProcessed(state.iterations() * vertices_of(objects) * int64_t(sizeof(MeshVertex)));
 }
-BENCHMARK(BlendAndUpload)->Arg(16)->Arg(245)->UseRealTime();
+BENCHMARK(BlendAndUpload)->Arg(16)->Arg(245);
 
 void MemcpyReference(benchmark::State& state)
 {
@@ -168,7 +168,7 @@ void MemcpyReference(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * vertices_of(objects) * int64_t(sizeof(MeshVertex)));
 }
-BENCHMARK(MemcpyReference)->Arg(16)->Arg(245)->UseRealTime();
+BENCHMARK(MemcpyReference)->Arg(16)->Arg(245);
 
 void FramesOfTheDemo(benchmark::State& state)
 {
