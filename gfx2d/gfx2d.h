@@ -1,6 +1,10 @@
-// 2D graphics: the device with its window and context, the texture slots, the extension table.
+// 2D graphics: the device with its window and context, the texture slots, the extension table,
+// fonts and text.
 #pragma once
 
 #include "gfx2d/device.h"
+#include "gfx2d/font.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/read_sprite.h"
 #include "gfx2d/texture_slot.h"
+#include "gfx2d/texture_store.h"

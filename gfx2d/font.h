@@ -1,0 +1,39 @@
+// Bitmap fonts on the device: the built-in font and text drawn with a font.
+#pragma once
+
+#include "gfx2d/font_glyph.h"
+#include "values/string_value.h"
+
+#include <cstdint>
+
+class ZiziDURevodidu;
+
+// The glyph tables of the 32 fonts. They outlive the font textures: releasing the device deletes
+// the textures, not the tables.
+extern FontGlyph font_glyphs[font_count][glyphs_per_font];
+
+// Font n lives in texture slot 65504 + n.
+int32_t font_slot(int32_t font);
+inline bool font_in_table(int32_t font)
+{
+    return font >= 0 && font < font_count;
+}
+
+// Builds the 128 × 64 built-in font into the font's slot (one nearest-filtered texture).
+void BuildDefaultFont(ZiziDURevodidu& device, int32_t font);
+// Draws the text with one bind and one draw call; x and y are rounded up to whole pixels. Text
+// ends at its first zero byte. It takes the current colour; it has none of its own.
+void DrawText(ZiziDURevodidu& device, int32_t font, const char* text, float x, float y, float z, bool proportional);
+// Text in the 3D scene: a size other than 0 draws square glyphs of size × cell width world
+// units facing the camera, centred on the point; size 0 prints fixed-width screen text centred
+// above the point's projection.
+void DrawText3D(ZiziDURevodidu& device, int32_t font, const char* text, float x, float y, float z, float size);
+
+// The language's commands, all on the current font.
+void print_text(const StringValue& text, double x, double y, double proportional);
+// Numbers outside 0 to 31 set error 7 and keep the current font.
+void set_font(double font);
+int32_t text_width(const StringValue& text, double proportional);
+void font_size(int32_t& cell_width, int32_t& cell_height);
+// The lowest font whose image is narrower than 16 pixels (never loaded), or -1.
+int32_t first_free_font();
