@@ -56,6 +56,14 @@ struct EngineState {
     int32_t desktop_height = 0;
     StringValue gl_renderer;
 
+    // The 3D selection: texture identifiers bound for object drawing (-1 none), the variant of
+    // their binding (0 first GL name, else the second), and the cull mode's sign, kept across the
+    // temporary change a 3D sprite makes.
+    int32_t selected_texture_1 = -1;
+    int32_t selected_texture_2 = -1;
+    int32_t texture_variant = 0;
+    int32_t global_cull_mode = 0;
+
     // Error state shared with every command.
     int32_t last_error_code = 0;
     int32_t last_error_line = 0;

@@ -6,6 +6,7 @@
 #include "core/routines.h"
 #include "core/timer.h"
 #include "gfx2d/device.h"
+#include "gfx3d/scene.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "platform/paths.h"
@@ -48,6 +49,7 @@ int initialise_engine(int show_mode, const StringValue& title)
     engine.window_title = title;
     seed_random(static_cast<int32_t>(elapsed_ms()));
 
+    engine.scene = new Rarevido3Z(engine.device);
     engine.input = new InputDevices;
     if (engine.fullscreen) {
         engine.device->EnterFullscreen();
@@ -99,6 +101,12 @@ void shutdown_engine()
     }
     delete engine.device;
     engine.device = nullptr;
+    // The scene's GL names went with the device's context.
+    if (engine.scene != nullptr) {
+        engine.scene->device = nullptr;
+        delete engine.scene;
+        engine.scene = nullptr;
+    }
     // The window went with the device.
     engine.main_window = nullptr;
     append_log_line("mrl is shut down");

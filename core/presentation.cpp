@@ -5,6 +5,8 @@
 #include "core/routines.h"
 #include "core/timer.h"
 #include "gfx2d/device.h"
+#include "gfx3d/scene_commands.h"
+#include "gfx3d/shader_use.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "values/number_text.h"
@@ -226,6 +228,8 @@ void present_frame()
     device->current_alpha = 1.0f;
     glColor4f(1, 1, 1, 1);
     device->Setup2D(0, 0, 0, 0);
+    set_texture_variant(0);
+    use_shader(-1);
 }
 
 void set_paused(double state)

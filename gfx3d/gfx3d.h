@@ -1,4 +1,5 @@
-// 3D engine: the scene, meshes and object files, the transform stack, drawing, camera and lights.
+// 3D engine: the scene and its commands, meshes and object files, the transform stack, drawing,
+// camera and lights.
 #pragma once
 
 #include "gfx3d/animation.h"
@@ -10,6 +11,9 @@
 #include "gfx3d/normal_table.h"
 #include "gfx3d/object_reader.h"
 #include "gfx3d/object_writer.h"
+#include "gfx3d/scene.h"
+#include "gfx3d/scene_commands.h"
+#include "gfx3d/shader_use.h"
 #include "gfx3d/shading_values.h"
 #include "gfx3d/shadows.h"
 #include "gfx3d/transform_stack.h"
