@@ -77,15 +77,20 @@ void StringValue::reserve(uint32_t n, bool keep)
     if (capacity_ >= needed) return;
     uint64_t new_capacity = (needed & ~uint64_t{15}) + 16;
     if (new_capacity > UINT32_MAX) std::abort();  // a text of 4 GiB cannot be represented
-    char* fresh = static_cast<char*>(std::malloc(new_capacity));
-    if (fresh == nullptr) std::abort();  // out of memory ends the process, as any allocation would
-    if (keep && length_ != 0) {
-        std::memcpy(fresh, buffer_, length_);
+    bool owned = !uses_shared_empty() && buffer_ != nullptr;
+    char* fresh;
+    if (keep && length_ != 0) {  // a text of any length owns its buffer
+        // Growing a kept text: the allocator can often extend the block in place, which makes
+        // appending in a loop cheap despite the small growth step.
+        fresh = static_cast<char*>(std::realloc(buffer_, new_capacity));
+        if (fresh == nullptr) std::abort();  // out of memory ends the process, as any allocation would
         fresh[length_] = 0;
     } else {
+        fresh = static_cast<char*>(std::malloc(new_capacity));
+        if (fresh == nullptr) std::abort();
         fresh[0] = 0;
+        if (owned) std::free(buffer_);
     }
-    if (!uses_shared_empty() && buffer_ != nullptr) std::free(buffer_);
     buffer_ = fresh;
     capacity_ = static_cast<uint32_t>(new_capacity);
 }
@@ -165,7 +170,7 @@ StringValue& StringValue::operator+=(const char* text)
     return *this;
 }
 
-StringValue& StringValue::operator+=(char byte)
+StringValue& StringValue::append_byte_growing(char byte)
 {
     reserve(length_ + 1, true);
     buffer_[length_] = byte;

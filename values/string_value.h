@@ -23,7 +23,16 @@ public:
 
     StringValue& operator+=(const StringValue& other);
     StringValue& operator+=(const char* text);
-    StringValue& operator+=(char byte);
+    // Inline: appending byte by byte is the common loop, and the room is usually there.
+    StringValue& operator+=(char byte)
+    {
+        if (static_cast<uint64_t>(length_) + 1 < capacity_) {
+            buffer_[length_++] = byte;
+            buffer_[length_] = 0;
+            return *this;
+        }
+        return append_byte_growing(byte);
+    }
     StringValue& operator+=(int32_t value);
     StringValue& operator+=(float value);
     StringValue& operator+=(double value);
@@ -50,6 +59,7 @@ public:
 
 private:
     void append_bytes(const char* bytes, uint32_t count);
+    StringValue& append_byte_growing(char byte);
     void assign_wide(const wchar_t* wide);
 
     char* buffer_ = const_cast<char*>(shared_empty_text);
