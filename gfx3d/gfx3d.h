@@ -18,3 +18,4 @@
 #include "gfx3d/shadows.h"
 #include "gfx3d/transform_stack.h"
 #include "gfx3d/vertex_buffers.h"
+#include "gfx3d/view.h"

@@ -1,0 +1,189 @@
+#include "gfx3d/view.h"
+
+#include "core/engine_state.h"
+#include "gfx2d/device.h"
+#include "gfx2d/font.h"
+#include "gfx2d/texture_store.h"
+#include "gfx3d/camera.h"
+#include "gfx3d/scene.h"
+#include "gfx3d/shader_use.h"
+#include "gfx3d/shadows.h"
+#include "values/number_text.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void end_shadow_pass(Rarevido3Z& scene)
+{
+    close_shadow_pass(scene.shadow_pass, *scene.device, scene.cull_mode);
+}
+
+void apply_scene_cull_mode(Rarevido3Z& scene, int32_t mode)
+{
+    scene.cull_mode = int8_t(mode);
+    apply_cull_mode(mode);
+}
+
+// The camera from the stored eye, target and up; the transform stack starts empty under it.
+void apply_scene_camera(Rarevido3Z& scene)
+{
+    apply_camera(scene.camera);
+    scene.transforms.reset();
+}
+
+}  // namespace
+
+void setup_3d_view(double near_distance, double far_distance, double field_of_view)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    ZiziDURevodidu& device = *scene->device;
+    CameraState& camera = scene->camera;
+    end_shadow_pass(*scene);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    device.clear_depth_once = 1;
+    end_shadow_pass(*scene);
+
+    float near_clip = float(near_distance), far_clip = float(far_distance), fov = float(field_of_view);
+    camera.near_clip = near_clip;
+    camera.far_clip = far_clip;
+    camera.view_cone_tangent = std::tan(std::min(fov + 5.0f, 89.0f) * 3.1415927f / 180.0f);
+    camera.up[0] = 0;
+    camera.up[1] = 1;
+    camera.up[2] = 0;
+    apply_projection(camera, device, near_clip, far_clip, fov);
+
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.05f);
+    glColor4f(1, 1, 1, device.current_alpha);
+    for (GLenum capability : {GL_FOG, GL_LINE_SMOOTH, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH, GL_POLYGON_OFFSET_POINT,
+                              GL_AUTO_NORMAL, GL_STENCIL_TEST, GL_NORMALIZE, GL_LIGHTING})
+        glDisable(capability);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_FOG_HINT, GL_NICEST);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DITHER);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+
+    scene->sphere_mapping = false;
+    scene->lights.special = false;
+    scene->transforms.reset();
+    apply_scene_cull_mode(*scene, 0);
+    scene->texture_offset[0] = scene->texture_offset[1] = 0;
+    BindTexture(device, -1, -1, false);
+
+    camera.eye[0] = camera.eye[1] = camera.eye[2] = 0;
+    camera.target[0] = camera.target[1] = 0;
+    camera.target[2] = -1;
+    apply_scene_camera(*scene);
+
+    engine.global_cull_mode = 0;
+    apply_scene_cull_mode(*scene, 0);
+    scene->lights.mask = 0;
+    scene->lights.special = false;
+    engine.selected_texture_1 = engine.selected_texture_2 = -1;
+    BindTexture(device, -1, -1, engine.texture_variant != 0);
+    if (scene->current_shader >= 0) {
+        set_shader_integer_uniform("TextureID1", 0);
+        set_shader_integer_uniform("TextureID2", 1);
+    }
+}
+
+void leave_3d_view()
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    end_shadow_pass(*scene);
+    scene->device->Setup2D(0, 0, 0, 0);
+}
+
+void clear_depth()
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    end_shadow_pass(*scene);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void set_camera(double eye_x, double eye_y, double eye_z, double target_x, double target_y, double target_z)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    CameraState& camera = scene->camera;
+    camera.eye[0] = float(eye_x);
+    camera.eye[1] = float(eye_y);
+    camera.eye[2] = float(eye_z);
+    camera.target[0] = float(target_x);
+    camera.target[1] = float(target_y);
+    camera.target[2] = float(target_z);
+    apply_scene_camera(*scene);
+}
+
+void set_camera_up(double x, double y, double z)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    scene->camera.up[0] = float(x);
+    scene->camera.up[1] = float(y);
+    scene->camera.up[2] = float(z);
+}
+
+void set_cull_mode(double mode)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    int32_t sign = mode > 0 ? 1 : (mode < 0 ? -1 : 0);
+    engine.global_cull_mode = sign;
+    apply_scene_cull_mode(*scene, sign);
+}
+
+bool project_to_screen(double x, double y, double z, double& screen_x, double& screen_y, double& screen_z)
+{
+    float sx, sy, sz;
+    if (!project_point(float(x), float(y), float(z), sx, sy, sz)) return false;
+    screen_x = sx;
+    screen_y = sy;
+    screen_z = sz;
+    return true;
+}
+
+bool unproject_from_screen(double screen_x, double screen_y, double screen_z, double& x, double& y, double& z)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return false;
+    float px, py, pz;
+    if (!unproject_point(float(screen_x), float(screen_y), float(screen_z), scene->device->height, px, py, pz))
+        return false;
+    x = px;
+    y = py;
+    z = pz;
+    return true;
+}
+
+void set_texture(double texture_1, double texture_2)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    engine.selected_texture_1 = truncate_to_int32(texture_1);
+    engine.selected_texture_2 = truncate_to_int32(texture_2);
+    BindTexture(*scene->device, engine.selected_texture_1, engine.selected_texture_2, engine.texture_variant != 0);
+    if (scene->current_shader >= 0) {
+        set_shader_integer_uniform("TextureID1", 0);
+        set_shader_integer_uniform("TextureID2", 1);
+    }
+}
+
+void draw_text_3d(const StringValue& text, double x, double y, double z, double size)
+{
+    if (engine.scene == nullptr) return;
+    DrawText3D(*engine.scene->device, engine.current_font, text.c_str(), float(x), float(y), float(z), float(size));
+}

@@ -1,0 +1,106 @@
+// The 3D view on a real OpenGL context: what the per-frame set-up resets, culling, and the mapping
+// between scene and screen.
+#include "core/engine_state.h"
+#include "gfx2d/device.h"
+#include "gfx3d/scene.h"
+#include "gfx3d/scene_commands.h"
+#include "gfx3d/view.h"
+#include "support/child_process.h"
+#include "values/last_error.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TMPDIR", make_private_directory().c_str(), 1);
+        engine.device = new ZiziDURevodidu;
+        ASSERT_TRUE(engine.device->Create(nullptr, 160, 120, 0, 0, 0));
+        engine.scene = new Rarevido3Z(engine.device);
+        clear_last_error();
+    }
+
+    void TearDown() override
+    {
+        delete engine.scene;
+        engine.scene = nullptr;
+        delete engine.device;
+        engine.device = nullptr;
+    }
+};
+
+TEST_F(ViewTest, ViewSetUpResetsTheFrameState)
+{
+    Rarevido3Z& scene = *engine.scene;
+    set_cull_mode(5);
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    set_cull_mode(-0.5);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CCW);
+    set_texture_offset(0.5, 0.5);
+    set_sphere_mapping(1);
+    add_rotation(30, 0, 1, 0);
+    push_transform();
+    set_texture(3, 4);
+    EXPECT_EQ(engine.selected_texture_1, 3);
+
+    setup_3d_view(1, 1200, 45);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(scene.cull_mode, 0);
+    EXPECT_EQ(engine.global_cull_mode, 0);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_EQ(scene.transforms.depth, 0);
+    EXPECT_TRUE(is_identity(scene.transforms.compose()));
+    EXPECT_EQ(scene.texture_offset[0], 0);
+    EXPECT_FALSE(scene.sphere_mapping);
+    EXPECT_EQ(engine.selected_texture_1, -1);
+    EXPECT_EQ(engine.selected_texture_2, -1);
+    EXPECT_EQ(engine.device->clear_depth_once, 1);
+    EXPECT_NEAR(scene.camera.view_cone_tangent, std::tan(50 * 3.1415927 / 180), 1e-5);
+    // The default camera looks down -z from the origin: the view matrix is the identity.
+    EXPECT_TRUE(is_identity(scene.camera.view_matrix));
+    // Planes in the order right, left, bottom, top, far, near; the near one faces -z.
+    EXPECT_NEAR(scene.camera.frustum[5][2], -1, 1e-5);
+    EXPECT_NEAR(scene.camera.frustum[5][3], -1, 1e-4);
+    EXPECT_NEAR(scene.camera.frustum[4][2], 1, 1e-5);
+}
+
+TEST_F(ViewTest, ScreenMappingRoundTrips)
+{
+    setup_3d_view(1, 1200, 45);
+    set_camera(0, 70, 20, 0, 20, 0);
+    double sx = 0, sy = 0, sz = 0;
+    // The camera's target lies at the centre of the window.
+    ASSERT_TRUE(project_to_screen(0, 20, 0, sx, sy, sz));
+    EXPECT_NEAR(sx, 80, 1e-3);
+    EXPECT_NEAR(sy, 60, 1e-3);
+    EXPECT_GT(sz, 0);
+    EXPECT_LT(sz, 1);
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(project_to_screen(10, 25, -5, sx, sy, sz));
+    // Unprojecting counts rows from the bottom with the window height, one row off the projection.
+    ASSERT_TRUE(unproject_from_screen(sx, 120 - 1 - (120 - sy), sz, x, y, z));
+    EXPECT_NEAR(x, 10, 1e-2);
+    EXPECT_NEAR(y, 25, 1e-2);
+    EXPECT_NEAR(z, -5, 1e-2);
+
+    // A point on the eye's plane projects to w = 0: no answer, outputs untouched.
+    sx = sy = sz = -7;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    EXPECT_FALSE(project_to_screen(1, 1, 0, sx, sy, sz));
+    EXPECT_EQ(sx, -7);
+}
+
+}  // namespace
