@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstring>
-#include <new>
 
 static_assert(std::endian::native == std::endian::little, "object files are little-endian");
 
@@ -143,13 +142,5 @@ ObjectReadFailure read_binary(MeshObject& mesh, const uint8_t* data, size_t size
 
 ObjectReadFailure read_binary_object(MeshObject& mesh, const uint8_t* data, size_t size)
 {
-    clear_mesh(mesh);
-    ObjectReadFailure failure;
-    try {
-        failure = read_binary(mesh, data, size);
-    } catch (const std::bad_alloc&) {
-        failure = ObjectReadFailure::memory;
-    }
-    if (failure != ObjectReadFailure::none) clear_mesh(mesh);
-    return failure;
+    return read_into_cleared_mesh(mesh, [&] { return read_binary(mesh, data, size); });
 }

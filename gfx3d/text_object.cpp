@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -299,13 +298,5 @@ ObjectReadFailure read_text(MeshObject& mesh, const uint8_t* data, size_t size)
 
 ObjectReadFailure read_text_object(MeshObject& mesh, const uint8_t* data, size_t size)
 {
-    clear_mesh(mesh);
-    ObjectReadFailure failure;
-    try {
-        failure = read_text(mesh, data, size);
-    } catch (const std::bad_alloc&) {
-        failure = ObjectReadFailure::memory;
-    }
-    if (failure != ObjectReadFailure::none) clear_mesh(mesh);
-    return failure;
+    return read_into_cleared_mesh(mesh, [&] { return read_text(mesh, data, size); });
 }

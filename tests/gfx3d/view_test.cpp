@@ -1,40 +1,17 @@
 // The 3D view on a real OpenGL context: what the per-frame set-up resets, culling, and the mapping
 // between scene and screen.
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
-#include "gfx3d/scene.h"
 #include "gfx3d/scene_commands.h"
 #include "gfx3d/view.h"
-#include "support/child_process.h"
-#include "values/last_error.h"
+#include "scene_fixture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
-class ViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("TMPDIR", make_private_directory().c_str(), 1);
-        engine.device = new ZiziDURevodidu;
-        ASSERT_TRUE(engine.device->Create(nullptr, 160, 120, 0, 0, 0));
-        engine.scene = new Rarevido3Z(engine.device);
-        clear_last_error();
-    }
-
-    void TearDown() override
-    {
-        delete engine.scene;
-        engine.scene = nullptr;
-        delete engine.device;
-        engine.device = nullptr;
-    }
-};
+using ViewTest = GlSceneTest;
 
 TEST_F(ViewTest, ViewSetUpResetsTheFrameState)
 {
