@@ -195,12 +195,17 @@ void world_to_object(const float m[16], const float point[3], float out[3])
         out[column] = m[column * 4 + 0] * d[0] + m[column * 4 + 1] * d[1] + m[column * 4 + 2] * d[2];
 }
 
-float largest_column_scale(const float m[16])
+void column_lengths(const float m[16], float lengths[3])
 {
-    float largest = 0;
     for (int column = 0; column < 3; ++column) {
         const float* c = m + column * 4;
-        largest = std::fmax(largest, std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]));
+        lengths[column] = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
     }
-    return largest;
+}
+
+float largest_column_scale(const float m[16])
+{
+    float lengths[3];
+    column_lengths(m, lengths);
+    return std::fmax(lengths[0], std::fmax(lengths[1], lengths[2]));
 }

@@ -47,5 +47,7 @@ bool unproject_point(float screen_x, float screen_y, float screen_z, int window_
 // the transposed rotation (what the shading modes and the outline use for the light and eye).
 void world_to_object(const float m[16], const float point[3], float out[3]);
 
-// Largest length of the first three columns of m: the scale a bounding sphere grows by.
+// Lengths of the first three columns of m: how much it scales along each object axis.
+void column_lengths(const float m[16], float lengths[3]);
+// The largest of them: the scale a bounding sphere grows by.
 float largest_column_scale(const float m[16]);

@@ -41,6 +41,15 @@ struct DebugScope {
     float alpha;
 };
 
+// Points and lines take their colour through the colour material, lit or not.
+void set_material_colour(int colour)
+{
+    float rgb[3];
+    colour_to_floats(colour, rgb);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3fv(rgb);
+}
+
 }  // namespace
 
 void colour_to_floats(int colour, float out[3])
@@ -72,12 +81,9 @@ void draw_axes_at(const float view_matrix[16], float x, float y, float z, bool l
 void draw_point_at(float x, float y, float z, float size, int colour, bool lights_on, float alpha)
 {
     DebugScope scope(lights_on, alpha);
-    float rgb[3];
-    colour_to_floats(colour, rgb);
-    glEnable(GL_COLOR_MATERIAL);
+    set_material_colour(colour);
     glEnable(GL_POINT_SMOOTH);
     glPointSize(clamp_size(size));
-    glColor3fv(rgb);
     glBegin(GL_POINTS);
     glVertex3f(x, y, z);
     glEnd();
@@ -88,12 +94,9 @@ void draw_line_between(float x1, float y1, float z1, float x2, float y2, float z
                        bool lights_on, float alpha)
 {
     DebugScope scope(lights_on, alpha);
-    float rgb[3];
-    colour_to_floats(colour, rgb);
-    glEnable(GL_COLOR_MATERIAL);
+    set_material_colour(colour);
     glEnable(GL_LINE_SMOOTH);
     glLineWidth(clamp_size(width));
-    glColor3fv(rgb);
     glBegin(GL_LINES);
     glVertex3f(x1, y1, z1);
     glVertex3f(x2, y2, z2);

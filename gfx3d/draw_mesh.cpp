@@ -123,12 +123,9 @@ void disable_client_arrays()
 
 float mean_column_scale(const float m[16])
 {
-    float sum = 0;
-    for (int column = 0; column < 3; ++column) {
-        const float* c = m + column * 4;
-        sum += std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-    }
-    return sum / 3;
+    float lengths[3];
+    column_lengths(m, lengths);
+    return (lengths[0] + lengths[1] + lengths[2]) / 3;
 }
 
 // The black rim of cel shading: the back faces of a copy pushed out along the normals, sized so
