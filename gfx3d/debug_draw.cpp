@@ -1,5 +1,7 @@
 #include "gfx3d/debug_draw.h"
 
+#include "gfx2d/device.h"
+#include "gfx2d/texture_store.h"
 #include "gfx3d/texture_units.h"
 
 #include <GL/gl.h>
@@ -22,13 +24,12 @@ void arrow(float r, float g, float b, const float (&points)[8][3])
     glEnd();
 }
 
-// Brackets every debug drawing: own modelview, no texture, no lighting while drawn.
+// Brackets every debug drawing: own modelview, no lighting while drawn, white afterwards.
 struct DebugScope {
-    DebugScope(bool lights_on, float alpha) : lights_on(lights_on), alpha(alpha)
+    DebugScope(const ZiziDURevodidu& device, bool lights_on) : lights_on(lights_on), alpha(device.current_alpha)
     {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        disable_texturing();
         if (lights_on) glDisable(GL_LIGHTING);
     }
     ~DebugScope()
@@ -41,9 +42,10 @@ struct DebugScope {
     float alpha;
 };
 
-// Points and lines take their colour through the colour material, lit or not.
-void set_material_colour(int colour)
+// Points and lines take their colour through the colour material, with no texture bound.
+void begin_primitive(ZiziDURevodidu& device, int colour)
 {
+    BindTexture(device, -1, -1, false);
     float rgb[3];
     colour_to_floats(colour, rgb);
     glEnable(GL_COLOR_MATERIAL);
@@ -59,11 +61,16 @@ void colour_to_floats(int colour, float out[3])
     out[2] = float((colour >> 16) & 0xFF) / 255;
 }
 
-void draw_axes_at(const float view_matrix[16], float x, float y, float z, bool lights_on, bool texture_selected,
-                  float alpha)
+void draw_axes_at(ZiziDURevodidu& device, const float view_matrix[16], float x, float y, float z, bool lights_on)
 {
+    bool textured[2] = {false, false};
+    for (int unit = have_multitexture() ? 1 : 0; unit >= 0; --unit) {
+        select_texture_unit(unit);
+        textured[unit] = glIsEnabled(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_2D);
+    }
     {
-        DebugScope scope(lights_on, alpha);
+        DebugScope scope(device, lights_on);
         glLoadMatrixf(view_matrix);
         glTranslatef(x, y, z);
         glScalef(20, 20, 20);
@@ -75,13 +82,16 @@ void draw_axes_at(const float view_matrix[16], float x, float y, float z, bool l
         arrow(0, 0, 1, {{0, 0, 0}, {0, 0, 1}, {0.25f, 0, 0.75f}, {-0.25f, 0, 0.75f}, {0, 0, 1}, {0, 0.25f, 0.75f},
                         {0, -0.25f, 0.75f}, {0, 0, 1}});
     }
-    if (texture_selected) glEnable(GL_TEXTURE_2D);
+    for (int unit = have_multitexture() ? 1 : 0; unit >= 0; --unit) {
+        select_texture_unit(unit);
+        if (textured[unit]) glEnable(GL_TEXTURE_2D);
+    }
 }
 
-void draw_point_at(float x, float y, float z, float size, int colour, bool lights_on, float alpha)
+void draw_point_at(ZiziDURevodidu& device, float x, float y, float z, float size, int colour, bool lights_on)
 {
-    DebugScope scope(lights_on, alpha);
-    set_material_colour(colour);
+    DebugScope scope(device, lights_on);
+    begin_primitive(device, colour);
     glEnable(GL_POINT_SMOOTH);
     glPointSize(clamp_size(size));
     glBegin(GL_POINTS);
@@ -90,11 +100,11 @@ void draw_point_at(float x, float y, float z, float size, int colour, bool light
     glPointSize(1);
 }
 
-void draw_line_between(float x1, float y1, float z1, float x2, float y2, float z2, float width, int colour,
-                       bool lights_on, float alpha)
+void draw_line_between(ZiziDURevodidu& device, float x1, float y1, float z1, float x2, float y2, float z2,
+                       float width, int colour, bool lights_on)
 {
-    DebugScope scope(lights_on, alpha);
-    set_material_colour(colour);
+    DebugScope scope(device, lights_on);
+    begin_primitive(device, colour);
     glEnable(GL_LINE_SMOOTH);
     glLineWidth(clamp_size(width));
     glBegin(GL_LINES);

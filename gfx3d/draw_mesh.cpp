@@ -1,6 +1,7 @@
 #include "gfx3d/draw_mesh.h"
 
 #include "gfx2d/device.h"
+#include "gfx2d/texture_store.h"
 #include "gfx3d/animation.h"
 #include "gfx3d/shading_values.h"
 #include "gfx3d/shadows.h"
@@ -54,19 +55,23 @@ void coordinates_on_unit(int unit, const MeshVertex* base, size_t offset)
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-// The device's two-texture rule: with both selected the first goes on unit 1 and the second on
-// unit 0, otherwise the first on unit 0. Bump mapping relies on it (normal map on unit 0).
+// A texture number a scene container gives its mesh, or -1 when the slot has no such name.
+int32_t container_texture(int32_t index, const GrowableArray<uint32_t>& names)
+{
+    return index >= 0 && index < names.size() ? index : -1;
+}
+
+// Through the device, which records what is bound: with both selected the first goes on unit 1
+// and the second on unit 0, otherwise the first on unit 0. Bump mapping relies on it (normal map
+// on unit 0).
 void bind_selected(const MeshDrawState& state, const GrowableArray<uint32_t>* names)
 {
-    GLuint first = texture_name(state.texture1, state, names);
-    GLuint second = texture_name(state.texture2, state, names);
-    if (!have_multitexture()) {
-        bind_on_unit(0, first);
+    if (names != nullptr) {
+        BindTexture(state.device, container_texture(state.texture1, *names), container_texture(state.texture2, *names),
+                    false, names->data());
         return;
     }
-    bool both = state.texture1 >= 0 && state.texture2 >= 0;
-    bind_on_unit(1, both ? first : 0);
-    bind_on_unit(0, both ? second : first);
+    BindTexture(state.device, state.texture1, state.texture2, state.variant != 0);
 }
 
 void set_up_textures(const MeshObjectX& mesh, int special_mode, const MeshDrawState& state,
@@ -306,8 +311,10 @@ void draw_slot_meshes(GrowableArray<MeshObjectX>& meshes, bool multi_mesh, const
         return;
     }
     for (MeshObjectX& mesh : meshes) {
-        state.texture1 = names.empty() ? -1 : mesh.texture_a;
-        state.texture2 = names.empty() ? -1 : mesh.texture_b;
+        state.texture1 = names.empty() ? -1 : container_texture(mesh.texture_a, names);
+        state.texture2 = names.empty() ? -1 : container_texture(mesh.texture_b, names);
+        state.variant = 0;
+        bind_selected(state, &names);
         draw_mesh(mesh, from, to, time, loop, state, &names);
     }
 }

@@ -5,6 +5,7 @@
 #include "gfx3d/animation.h"
 #include "gfx3d/camera.h"
 #include "gfx3d/debug_draw.h"
+#include "gfx3d/draw_commands.h"
 #include "gfx3d/draw_mesh.h"
 #include "gfx3d/lights.h"
 #include "gfx3d/mesh.h"

@@ -97,11 +97,10 @@ void apply_light(LightContext context, int id, int colour, const float position[
 
     if (!debug) return;
     bool lights_on = lights.mask != 0;
-    float alpha = context.device.current_alpha;
-    draw_point_at(position[0], position[1], position[2], 40, 0x80C8FF, lights_on, alpha);
+    draw_point_at(context.device, position[0], position[1], position[2], 40, 0x80C8FF, lights_on);
     if (all_zero || cutoff > 90) return;
-    draw_line_between(position[0], position[1], position[2], position[0] + 500 * d[0], position[1] + 500 * d[1],
-                      position[2] + 500 * d[2], 3, 0x6CAAE1, lights_on, alpha);
+    draw_line_between(context.device, position[0], position[1], position[2], position[0] + 500 * d[0],
+                      position[1] + 500 * d[1], position[2] + 500 * d[2], 3, 0x6CAAE1, lights_on);
 }
 
 void apply_fog(int colour, int mode, float start, float end, float near_clip, float far_clip)

@@ -19,7 +19,7 @@ struct LightState {
 struct LightContext {
     LightState& lights;
     bool& shadow_pass_open;
-    const ZiziDURevodidu& device;
+    ZiziDURevodidu& device;
     int cull_mode;
 };
 

@@ -7,7 +7,7 @@ namespace {
 
 using LightsTest = DrawTest;
 
-void light(LightState& lights, bool& shadow_pass_open, const ZiziDURevodidu& device, int id,
+void light(LightState& lights, bool& shadow_pass_open, ZiziDURevodidu& device, int id,
            int colour, std::array<float, 3> p, std::array<float, 3> d, float cutoff, bool debug = false)
 {
     apply_light({lights, shadow_pass_open, device, 0}, id, colour, p.data(), d.data(), cutoff, debug);
@@ -139,7 +139,7 @@ TEST_F(LightsTest, FogModes)
 TEST_F(LightsTest, DebugDrawingLeavesWhiteAndTheMatrix)
 {
     auto origin = project(0, 20, 0);
-    draw_point_at(0, 20, 0, 9999, 0x00FF00, false, 1);
+    draw_point_at(*device, 0, 20, 0, 9999, 0x00FF00, false);
     EXPECT_EQ(pixel(int(origin[0]), int(origin[1])), (std::array<int, 3>{0, 255, 0}));
     float size = 0;
     glGetFloatv(GL_POINT_SIZE, &size);
@@ -147,7 +147,9 @@ TEST_F(LightsTest, DebugDrawingLeavesWhiteAndTheMatrix)
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto start = project(-10, 20, 0);
-    draw_line_between(-10, 20, 0, 10, 20, 0, 5, 0xFF0000, false, 0.5f);
+    device->current_alpha = 0.5f;
+    draw_line_between(*device, -10, 20, 0, 10, 20, 0, 5, 0xFF0000, false);
+    device->current_alpha = 1;
     EXPECT_EQ(pixel(int(start[0]) + 4, int(start[1])), (std::array<int, 3>{0, 0, 255}));
     float colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -156,7 +158,7 @@ TEST_F(LightsTest, DebugDrawingLeavesWhiteAndTheMatrix)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float before[16], after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    draw_axes_at(camera.view_matrix, 0, 20, 0, true, false, 1);
+    draw_axes_at(*device, camera.view_matrix, 0, 20, 0, true);
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     EXPECT_EQ(std::vector<float>(before, before + 16), std::vector<float>(after, after + 16));
     // The x arrow runs right from the target in red.

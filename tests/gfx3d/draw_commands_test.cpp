@@ -1,0 +1,141 @@
+// The drawing, light, fog and debug commands on the engine's scene.
+#include "draw_fixture.h"
+
+#include "gfx3d/draw_commands.h"
+#include "gfx3d/scene.h"
+#include "gfx3d/scene_commands.h"
+#include "values/last_error.h"
+
+namespace {
+
+class DrawCommandsTest : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        scene = new Rarevido3Z(device);
+        engine.scene = scene;
+        scene->camera = camera;
+        clear_last_error();
+    }
+    void TearDown() override
+    {
+        delete scene;
+        engine.scene = nullptr;
+        engine.selected_texture_1 = engine.selected_texture_2 = -1;
+        engine.debug_mode = 0;
+        DrawTest::TearDown();
+    }
+
+    // A white floor of half size 10 built by commands, facing up.
+    void build_floor(int id)
+    {
+        begin_object(id);
+        for (auto [x, z] : {std::pair{-10, 10}, {10, 10}, {10, -10}, {-10, 10}, {10, -10}, {-10, -10}})
+            add_object_vertex(x, 0, z, x > 0, z < 0, 0xFFFFFF);
+        end_object();
+        ObjectSlot& slot = scene->objects[id];
+        ASSERT_TRUE(slot.loaded);
+        slot.meshes[0].normals_present = 1;
+        for (MeshVertex& vertex : slot.meshes[0].frames[0].triangles) vertex.ny = 1;
+    }
+
+    int green_at_origin()
+    {
+        auto origin = project(0, 0, 0);
+        return pixel(int(origin[0]), int(origin[1]))[1];
+    }
+
+    Rarevido3Z* scene = nullptr;
+};
+
+GLuint solid(unsigned char r, unsigned char g, unsigned char b)
+{
+    const unsigned char texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    return name;
+}
+
+TEST_F(DrawCommandsTest, ObjectsDrawWithTheSelectedTexturesAndBadIdsFail)
+{
+    build_floor(5);
+    device->slots[3].texture = solid(255, 0, 255);
+    engine.selected_texture_1 = 3;
+    draw_animated_object(5, 0, 20, 0.37, 1);
+    EXPECT_EQ(engine.last_error_code, 0);
+    auto origin = project(0, 0, 0);
+    EXPECT_EQ(pixel(int(origin[0]), int(origin[1])), (std::array<int, 3>{255, 0, 255}));
+    EXPECT_EQ(device->bound_texture, 3);
+
+    draw_object_frame(4, 0);
+    EXPECT_EQ(engine.last_error_code, 0);
+    for (double id : {-1.0, 4096.0, 1e12}) {
+        clear_last_error();
+        draw_animated_object(id, 0, 1, 0.5, 1);
+        EXPECT_EQ(engine.last_error_code, 7) << id;
+    }
+}
+
+TEST_F(DrawCommandsTest, SceneContainerMeshesBindTheirOwnTexturesThroughTheDevice)
+{
+    build_floor(6);
+    ObjectSlot& slot = scene->objects[6];
+    slot.multi_mesh = true;
+    slot.textures.append(solid(0, 0, 255));
+    slot.textures.append(solid(255, 255, 0));
+    slot.meshes[0].texture_a = 1;
+    slot.meshes[0].texture_b = -1;
+    draw_object_frame(6, 0);
+    auto origin = project(0, 0, 0);
+    EXPECT_EQ(pixel(int(origin[0]), int(origin[1])), (std::array<int, 3>{255, 255, 0}));
+    EXPECT_EQ(device->bound_texture, 1);
+}
+
+TEST_F(DrawCommandsTest, CameraLightShinesFromTheEyeAndFogUsesTheView)
+{
+    build_floor(1);
+    set_camera_light(0, 0xFFFFFF);
+    EXPECT_EQ(scene->lights.mask, 1);
+    draw_object_frame(1, 0);
+    // The floor turned 0.93 toward the light: nearly full, well above the ambient 0.2.
+    EXPECT_GT(green_at_origin(), 230);
+    set_light(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+
+    scene->camera.near_clip = 2;
+    scene->camera.far_clip = 300;
+    set_fog(0xFF00FF, 0, 0, 0);
+    float start = 0, end = 0;
+    glGetFloatv(GL_FOG_START, &start);
+    glGetFloatv(GL_FOG_END, &end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 300);
+    set_fog(-1, 0, 0, 0);
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+TEST_F(DrawCommandsTest, DebugModeDrawsTheLight)
+{
+    set_light(0, 0xFFFFFF, 0, 20, 0, 0, 0, 0, 120);
+    auto at = project(0, 20, 0);
+    EXPECT_EQ(pixel(int(at[0]), int(at[1])), (std::array<int, 3>{0, 0, 0}));
+    engine.debug_mode = 1;
+    set_light(0, 0xFFFFFF, 0, 20, 0, 0, 0, 0, 120);
+    EXPECT_EQ(pixel(int(at[0]), int(at[1])), (std::array<int, 3>{0xFF, 0xC8, 0x80}));
+    // A spot light also shows its direction: 500 units along it in a thinner line.
+    glClear(GL_COLOR_BUFFER_BIT);
+    set_light(1, 0xFFFFFF, 0, 20, 0, 1, 0, 0, 30);
+    auto along = project(15, 20, 0);
+    EXPECT_EQ(pixel(int(along[0]), int(along[1])), (std::array<int, 3>{0xE1, 0xAA, 0x6C}));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    draw_axes(0, 0, 0);
+    draw_point_3d(0, 0, 0, 3, 0xFF);
+    draw_line_3d(0, 0, 0, 1, 1, 1, 2, 0xFF);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
+}  // namespace
