@@ -5,8 +5,10 @@
 #include "core/routines.h"
 #include "core/timer.h"
 #include "gfx2d/device.h"
+#include "gfx3d/scene.h"
 #include "gfx3d/scene_commands.h"
 #include "gfx3d/shader_use.h"
+#include "gfx3d/shadows.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "values/number_text.h"
@@ -218,6 +220,8 @@ void present_frame()
     end_on_escape();
     // Alt+F4 ends the program whatever the escape check says.
     if (key_is_down(56) && key_is_down(62)) end_program();
+    // A shadow pass left open darkens its pixels now, into the frame about to be shown.
+    if (engine.scene != nullptr) close_shadow_pass(engine.scene->shadow_pass, *device, engine.scene->cull_mode);
 
     pump_with_window_message_routine();
     present_and_pace(*device, engine.window_message_callback);
