@@ -71,8 +71,7 @@ TEST_F(CameraTest, ViewMatrixIsTheLookAt)
     EXPECT_NEAR(target[2], -std::sqrt(50.0f * 50 + 20 * 20), 1e-3);
 
     // A changed up vector rolls the view: with up along x, world x points up the screen.
-    camera.up[0] = 1;
-    camera.up[1] = 0;
+    set_camera_up(1, 0, 0);
     place_camera({0, 0, 10}, {0, 0, 0});
     auto above = project(0, 0, 0);
     auto right = project(3, 0, 0);

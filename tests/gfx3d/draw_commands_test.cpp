@@ -13,18 +13,7 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        scene = new Rarevido3Z(device);
-        engine.scene = scene;
-        scene->camera = camera;
         clear_last_error();
-    }
-    void TearDown() override
-    {
-        delete scene;
-        engine.scene = nullptr;
-        engine.selected_texture_1 = engine.selected_texture_2 = -1;
-        engine.debug_mode = 0;
-        DrawTest::TearDown();
     }
 
     // A white floor of half size 10 built by commands, facing up.
@@ -45,8 +34,6 @@ protected:
         auto origin = project(0, 0, 0);
         return pixel(int(origin[0]), int(origin[1]))[1];
     }
-
-    Rarevido3Z* scene = nullptr;
 };
 
 GLuint solid(unsigned char r, unsigned char g, unsigned char b)

@@ -1,4 +1,4 @@
-// A device on a real OpenGL context with the demo's 3D view, and small meshes to draw in it.
+// The engine's scene on a real OpenGL context with the demo's 3D view, and small meshes to draw.
 #pragma once
 
 #include "core/engine_state.h"
@@ -6,8 +6,10 @@
 #include "gfx3d/camera.h"
 #include "gfx3d/draw_mesh.h"
 #include "gfx3d/lights.h"
+#include "gfx3d/scene.h"
 #include "gfx3d/shadows.h"
 #include "gfx3d/vertex_buffers.h"
+#include "gfx3d/view.h"
 #include "support/child_process.h"
 
 #include <GL/gl.h>
@@ -58,6 +60,7 @@ inline void finish_mesh(MeshObjectX& mesh)
     compute_bounds(mesh);
 }
 
+// The engine's scene on a device, with the demo's view and camera set by the engine's commands.
 class DrawTest : public ::testing::Test {
 protected:
     static constexpr int width = 200;
@@ -67,44 +70,29 @@ protected:
     {
         temp_dir = make_private_directory();
         setenv("TMPDIR", temp_dir.c_str(), 1);
-        device = new ZiziDURevodidu;
         engine.device = device;
+        engine.scene = scene;
         ASSERT_TRUE(device->Create(nullptr, width, height, 0, 0, 0));
-        set_up_view(1, 1200, 45);
+        setup_3d_view(1, 1200, 45);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_ALPHA_TEST);
         place_camera({0, 70, 20}, {0, 20, 0});
     }
 
     void TearDown() override
     {
+        delete scene;
+        engine.scene = nullptr;
         delete device;
         engine.device = nullptr;
-    }
-
-    // The parts of the per-frame 3D set-up drawing depends on.
-    void set_up_view(float near_clip, float far_clip, float fov)
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        camera.near_clip = near_clip;
-        camera.far_clip = far_clip;
-        apply_projection(camera, *device, near_clip, far_clip, fov);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_LIGHTING);
-        glShadeModel(GL_SMOOTH);
-        transforms.reset();
+        engine.selected_texture_1 = engine.selected_texture_2 = -1;
+        engine.debug_mode = 0;
     }
 
     void place_camera(std::array<float, 3> eye, std::array<float, 3> target)
     {
-        for (int k = 0; k < 3; ++k) {
-            camera.eye[k] = eye[k];
-            camera.target[k] = target[k];
-        }
-        apply_camera(camera);
-        transforms.reset();
+        set_camera(eye[0], eye[1], eye[2], target[0], target[1], target[2]);
     }
 
     MeshDrawState state()
@@ -130,16 +118,17 @@ protected:
 
     std::array<float, 2> project(float x, float y, float z)
     {
-        float sx = 0, sy = 0, sz = 0;
-        EXPECT_TRUE(project_point(x, y, z, sx, sy, sz));
-        return {sx, sy};
+        double sx = 0, sy = 0, sz = 0;
+        EXPECT_TRUE(project_to_screen(x, y, z, sx, sy, sz));
+        return {float(sx), float(sy)};
     }
 
     std::string temp_dir;
-    ZiziDURevodidu* device = nullptr;
-    CameraState camera;
-    LightState lights;
-    TransformStack transforms{};
-    bool shadow_pass_open = false;
-    int32_t cull_mode = 0;
+    ZiziDURevodidu* device = new ZiziDURevodidu;
+    Rarevido3Z* scene = new Rarevido3Z(device);
+    CameraState& camera = scene->camera;
+    LightState& lights = scene->lights;
+    TransformStack& transforms = scene->transforms;
+    bool& shadow_pass_open = scene->shadow_pass;
+    int8_t& cull_mode = scene->cull_mode;
 };
