@@ -158,7 +158,8 @@ void draw_cel_outline(MeshObjectX& mesh, const MeshFrame& frame, const float m[1
         vertices[k].y += vertices[k].ny * e;
         vertices[k].z += vertices[k].nz * e;
     }
-    const MeshVertex* base = refill_stream_buffer(mesh, vertices, count);
+    // The moved copy goes to the stream buffer, whatever the first pass drew from.
+    const MeshVertex* base = upload_vertices(mesh, false, vertices, count);
     glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), attribute(base, 0));
     glEnableClientState(GL_VERTEX_ARRAY);
     disable_texturing();

@@ -38,11 +38,6 @@ const MeshVertex* upload_vertices(MeshObjectX& mesh, bool static_frame, const Me
     return nullptr;
 }
 
-const MeshVertex* refill_stream_buffer(MeshObjectX& mesh, const MeshVertex* vertices, int32_t count)
-{
-    return upload_vertices(mesh, false, vertices, count);
-}
-
 void drop_static_buffer(MeshObjectX& mesh)
 {
     delete_buffer(mesh.static_buffer);

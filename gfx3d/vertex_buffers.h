@@ -8,9 +8,6 @@
 // inside the bound buffer, or the vertices themselves without buffer objects.
 const MeshVertex* upload_vertices(MeshObjectX& mesh, bool static_frame, const MeshVertex* vertices, int32_t count);
 
-// Re-fills the stream buffer (the cel outline moves the vertices after the first upload).
-const MeshVertex* refill_stream_buffer(MeshObjectX& mesh, const MeshVertex* vertices, int32_t count);
-
 // Deletes the static buffer, so the next unanimated draw uploads frame 0 afresh.
 void drop_static_buffer(MeshObjectX& mesh);
 
