@@ -70,7 +70,11 @@ TEST(Lifecycle, FailedAssertionEndsWithCodeZeroAndError21)
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.output.find("assert 1 passed"), std::string::npos);
     EXPECT_EQ(result.output.find("not reached"), std::string::npos);
-    EXPECT_EQ(read_file(channel), "TXAssertion: Value = 0\n");
+    // A focus change on a busy display may add pause messages before it; the assertion's is last.
+    std::string messages = read_file(channel);
+    std::string expected = "TXAssertion: Value = 0\n";
+    ASSERT_GE(messages.size(), expected.size());
+    EXPECT_EQ(messages.substr(messages.size() - expected.size()), expected) << messages;
 }
 
 TEST(Lifecycle, FailedAssertionInDebugModeLogsCode21AndItsLine)
