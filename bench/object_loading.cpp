@@ -19,7 +19,7 @@ namespace {
 
 constexpr int object_count = 245;
 constexpr int frame_count = 21;
-constexpr int quads_per_object = 48;
+constexpr int quads_per_object = 60;
 
 // A cloud of small quads drifting over 21 frames, positions with a few decimals like exported art.
 std::string particle_object(int seed, bool with_normals)
