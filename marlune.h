@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "files/files.h"
 #include "values/values.h"
 #include "gfx2d/gfx2d.h"
 #include "gfx3d/gfx3d.h"

@@ -5,6 +5,7 @@
 #include "core/presentation.h"
 #include "core/routines.h"
 #include "core/timer.h"
+#include "files/file_resolver.h"
 #include "gfx2d/device.h"
 #include "gfx3d/scene.h"
 #include "media/input_devices.h"
@@ -60,6 +61,7 @@ int initialise_engine(int show_mode, const StringValue& title)
     engine.input->window = engine.main_window;
 
     engine.current_font = 0;
+    create_file_resolvers(platform_executable_path());
     std::string directory = program_directory();
     if (!directory.empty()) platform_set_current_directory(directory);
 
@@ -107,6 +109,7 @@ void shutdown_engine()
         delete engine.scene;
         engine.scene = nullptr;
     }
+    release_file_resolvers();
     // The window went with the device.
     engine.main_window = nullptr;
     append_log_line("mrl is shut down");
