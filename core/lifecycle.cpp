@@ -5,7 +5,9 @@
 #include "core/presentation.h"
 #include "core/routines.h"
 #include "core/timer.h"
+#include "files/channels.h"
 #include "files/file_resolver.h"
+#include "files/line_table.h"
 #include "gfx2d/device.h"
 #include "gfx3d/scene.h"
 #include "media/input_devices.h"
@@ -95,6 +97,8 @@ void shutdown_engine()
 
     std::string directory = program_directory();
     if (!directory.empty()) platform_set_current_directory(directory);
+    close_all_channels();
+    write_back_line_table();
 
     if (engine.input != nullptr) {
         engine.input->ShutdownInput();

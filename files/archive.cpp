@@ -1,5 +1,7 @@
 #include "files/archive.h"
 
+#include "files/name_case.h"
+
 #include <lzo/lzo1x.h>
 
 #include <algorithm>
@@ -34,19 +36,6 @@ void append_le32(std::vector<uint8_t>& out, int64_t value)
 {
     uint32_t bits = static_cast<uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-}
-
-bool same_name_ignoring_case(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // Hands out the directory's bytes from chunks, so that reading an entry does not cost a system
@@ -126,7 +115,7 @@ ArchiveLookup find_archive_member(FileStream& archive, const std::string& bare_n
     if (state != ArchiveLookup::found) return state;
     ChunkReader reader(archive);
     while (read_entry(reader, archive, from_end, member)) {
-        if (same_name_ignoring_case(member.name, bare_name)) return ArchiveLookup::found;
+        if (equal_ignoring_case(member.name, bare_name)) return ArchiveLookup::found;
     }
     return ArchiveLookup::not_found;
 }

@@ -107,20 +107,20 @@ bool FileStream::write(const void* data, int32_t count)
 
 bool FileStream::seek(int32_t offset)
 {
-    if (!is_open()) return false;
-    int64_t target = offset >= 0 ? offset : static_cast<int64_t>(size) + offset;
-    if (target < 0) return false;
-    if (handle >= 0 && platform_seek_file(handle, target, SeekOrigin::start) < 0) return false;
-    position = static_cast<int32_t>(target);
-    return true;
+    return seek_from(offset, offset >= 0 ? SeekOrigin::start : SeekOrigin::end);
 }
 
-bool FileStream::skip(int32_t distance)
+bool FileStream::seek_from(int32_t distance, SeekOrigin origin)
 {
     if (!is_open()) return false;
-    int64_t target = static_cast<int64_t>(position) + distance;
+    int64_t base = origin == SeekOrigin::start ? 0 : origin == SeekOrigin::current ? position : size;
+    int64_t target = base + distance;
     if (target < 0 || target > INT32_MAX) return false;
-    if (handle >= 0 && platform_seek_file(handle, distance, SeekOrigin::current) < 0) return false;
+    // The system pointer of a file being written runs ahead of the position, so it moves by the
+    // same rule rather than to the position.
+    if (handle >= 0 && origin != SeekOrigin::end && platform_seek_file(handle, distance, origin) < 0) return false;
+    if (handle >= 0 && origin == SeekOrigin::end && platform_seek_file(handle, target, SeekOrigin::start) < 0)
+        return false;
     position = static_cast<int32_t>(target);
     return true;
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "files/memory_files.h"
+#include "platform/file_system.h"
 
 #include <cstdint>
 #include <string>
@@ -52,8 +53,11 @@ public:
     bool write(const void* data, int32_t count);
     // An offset of 0 or more is absolute; a negative one counts from the end (size + offset).
     bool seek(int32_t offset);
-    // Moves the position (and a disk file's pointer) by distance from where it is.
-    bool skip(int32_t distance);
+    // Moves the position to distance from the start, from where it is, or from the size known at
+    // open, and a disk file's pointer the same way. Refused (nothing moves) when the position
+    // would fall before the start.
+    bool seek_from(int32_t distance, SeekOrigin origin);
+    bool skip(int32_t distance) { return seek_from(distance, SeekOrigin::current); }
 
     int handle = -1;                  // set for a disk file
     const uint8_t* memory = nullptr;  // set for a memory file

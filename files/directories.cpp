@@ -1,0 +1,142 @@
+#include "files/directories.h"
+
+#include "files/file_stream.h"
+#include "files/name_case.h"
+#include "platform/file_io.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "values/last_error.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+bool less_ignoring_case(const StringValue& a, const StringValue& b)
+{
+    return compare_ignoring_case(a.c_str(), b.c_str()) < 0;
+}
+
+}  // namespace
+
+double file_size(const StringValue& name)
+{
+    FileStream stream;
+    if (!stream.open_read(name.c_str())) {
+        set_last_error(error_no_such_file);
+        return 0;
+    }
+    return stream.size;
+}
+
+bool file_exists(const StringValue& name)
+{
+    FileStream stream;
+    return stream.open_read(name.c_str());
+}
+
+bool copy_file(const StringValue& source, const StringValue& destination)
+{
+    FileStream from;
+    if (!from.open_read(source.c_str())) {
+        set_last_error(error_no_such_file);
+        return false;
+    }
+    FileStream to;
+    if (!to.open_write(destination.c_str())) {
+        set_last_error(error_no_such_file);
+        return false;
+    }
+    char block[4096];
+    for (int32_t left = from.size; left > 0;) {
+        int32_t n = std::min<int32_t>(left, sizeof block);
+        if (!from.read(block, n) || !to.write(block, n)) {
+            from.close();
+            to.close();
+            platform_delete_file(to_system_path(destination.c_str()).c_str());
+            return false;
+        }
+        left -= n;
+    }
+    return true;
+}
+
+bool delete_file(const StringValue& name)
+{
+    return platform_delete_file(to_system_path(name.c_str()).c_str());
+}
+
+bool create_directory(const StringValue& path)
+{
+    return platform_make_directory(to_system_path(path.c_str()).c_str());
+}
+
+bool is_directory(const StringValue& path)
+{
+    return platform_is_directory(to_system_path(path.c_str()).c_str());
+}
+
+StringValue current_directory()
+{
+    std::string path = platform_current_directory();
+    if (path.empty() || path.back() != '/') path += '/';
+    return StringValue(path.c_str());
+}
+
+bool set_current_directory(const StringValue& path)
+{
+    if (!platform_set_current_directory(to_system_path(path.c_str()))) {
+        set_last_error(error_no_such_file);
+        return false;
+    }
+    return true;
+}
+
+void path_to_forward_slashes(StringValue& path)
+{
+    if (path.empty()) return;
+    char* text = path.writable_buffer(path.length());
+    std::replace(text, text + path.length(), '\\', '/');
+}
+
+bool wildcard_match(const char* pattern, const char* name)
+{
+    if (std::string_view(pattern) == "*.*") return true;
+    // The last "*" and the name position it stands for: a mismatch retries one character further.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name != 0) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if ((*pattern == '?' && *name != '.') || (*pattern != 0 && *pattern != '?' && lower_ascii(*pattern) == lower_ascii(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+double list_directory(const StringValue& pattern, std::vector<StringValue>& names)
+{
+    names.clear();
+    std::vector<PlatformDirectoryEntry> entries;
+    platform_list_directory(platform_current_directory(), entries);
+    std::vector<StringValue> folders;
+    std::vector<StringValue> files;
+    for (const PlatformDirectoryEntry& entry : entries) {
+        if (entry.is_directory) folders.emplace_back(entry.name.c_str());
+        else if (wildcard_match(pattern.c_str(), entry.name.c_str())) files.emplace_back(entry.name.c_str());
+    }
+    std::stable_sort(folders.begin(), folders.end(), less_ignoring_case);
+    std::stable_sort(files.begin(), files.end(), less_ignoring_case);
+    names = folders;
+    names.insert(names.end(), files.begin(), files.end());
+    return static_cast<double>(files.size()) + 65536.0 * static_cast<double>(folders.size());
+}

@@ -1,0 +1,144 @@
+#include "files/line_table.h"
+
+#include "files/file_resolver.h"
+#include "files/file_stream.h"
+#include "files/line_reader.h"
+#include "files/memory_files.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "values/last_error.h"
+#include "values/number_text.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const int line_count = 256;
+
+struct LineTable {
+    std::string file_name;              // as the program names it; empty when none is held
+    std::string write_path;             // where the write-back goes; empty for a memory file
+    std::array<std::string, line_count> lines;
+    int32_t highest_line = 0;
+    bool changed = false;
+};
+
+LineTable& table()
+{
+    static LineTable instance;
+    return instance;
+}
+
+// The write-back happens at the end of the program, perhaps after the current directory changed:
+// a relative name is fixed to the folder it was selected in.
+std::string absolute_path(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    return platform_current_directory() + "/" + path;
+}
+
+int line_index(double line)
+{
+    if (!(line > -1.0 && line < line_count)) return -1;
+    return static_cast<int>(line);
+}
+
+// Makes name the held file; 3 (and error 3) when it does not open.
+int32_t select_file(const StringValue& name)
+{
+    clear_last_error();
+    LineTable& t = table();
+    if (t.file_name == name.c_str()) return 0;
+    write_back_line_table();
+    t = LineTable();
+    t.file_name = name.c_str();
+
+    std::string resolved;
+    FileStream stream;
+    if (!main_resolver().resolve(name.c_str(), resolved, true) || !stream.open_read(resolved.c_str())) {
+        // Writing to a file that does not exist yet creates it under the name as given.
+        t.write_path = absolute_path(to_system_path(name.c_str()));
+        set_last_error(error_no_such_file);
+        return error_no_such_file;
+    }
+    // A loose file found under another letter case is written back where it was found; a member
+    // of the archive becomes a loose file under the name as given.
+    t.write_path = absolute_path(stream.is_memory() ? to_system_path(name.c_str()) : resolved);
+    std::string line;
+    for (int slot = 0; slot < line_count && read_text_line(stream, line) == LineRead::line; ++slot) {
+        t.lines[static_cast<size_t>(slot)] = line.c_str();
+        t.highest_line = slot;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void write_back_line_table()
+{
+    LineTable& t = table();
+    if (t.file_name.empty() || !t.changed) return;
+    t.changed = false;
+    if (is_memory_file_name(t.write_path.c_str())) return;
+    std::string content;
+    for (int32_t i = 0; i <= t.highest_line; ++i) content += t.lines[static_cast<size_t>(i)] + "\r\n";
+    platform_replace_file(t.write_path, content.data(), content.size());
+}
+
+double read_table_line(const StringValue& file, double line, StringValue& text)
+{
+    int index = line_index(line);
+    if (index < 0) {
+        text = "NO_DATA";
+        set_last_error(error_out_of_memory);
+        return error_out_of_memory;
+    }
+    int32_t result = select_file(file);
+    if (result != 0) {
+        text = "NO_FILE";
+        return result;
+    }
+    std::string value = table().lines[static_cast<size_t>(index)];
+    while (!value.empty() && static_cast<unsigned char>(value.back()) < 32) value.pop_back();
+    text = value.empty() ? "NO_DATA" : value.c_str();
+    return 0;
+}
+
+double read_table_line_double(const StringValue& file, double line)
+{
+    StringValue text;
+    read_table_line(file, line, text);
+    return text_to_double(text.c_str());
+}
+
+int32_t read_table_line_integer(const StringValue& file, double line)
+{
+    StringValue text;
+    read_table_line(file, line, text);
+    return text_to_integer(text.c_str());
+}
+
+double write_table_line(const StringValue& file, double line, const StringValue& text)
+{
+    int index = line_index(line);
+    if (index < 0) {
+        set_last_error(error_out_of_memory);
+        return error_out_of_memory;
+    }
+    select_file(file);
+    LineTable& t = table();
+    std::string value = text.c_str();
+    // A line holds 1023 bytes and its terminator; longer texts are cut, never written past it.
+    if (value.size() > 1023) value.resize(1023);
+    t.lines[static_cast<size_t>(index)] = value;
+    if (index > t.highest_line) t.highest_line = index;
+    t.changed = true;
+    return 0;
+}
+
+double write_table_line_number(const StringValue& file, double line, double value)
+{
+    return write_table_line(file, line, number_to_text(value));
+}
