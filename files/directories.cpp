@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -123,9 +124,8 @@ bool wildcard_match(const char* pattern, const char* name)
     return *pattern == 0;
 }
 
-double list_directory(const StringValue& pattern, std::vector<StringValue>& names)
+double list_directory(const StringValue& pattern, TextArray& names)
 {
-    names.clear();
     std::vector<PlatformDirectoryEntry> entries;
     platform_list_directory(platform_current_directory(), entries);
     std::vector<StringValue> folders;
@@ -136,7 +136,9 @@ double list_directory(const StringValue& pattern, std::vector<StringValue>& name
     }
     std::stable_sort(folders.begin(), folders.end(), less_ignoring_case);
     std::stable_sort(files.begin(), files.end(), less_ignoring_case);
-    names = folders;
-    names.insert(names.end(), files.begin(), files.end());
+    names.dimension(static_cast<int32_t>(folders.size() + files.size()));
+    int32_t at = 0;
+    for (const StringValue& name : folders) names(at++) = name;
+    for (const StringValue& name : files) names(at++) = name;
     return static_cast<double>(files.size()) + 65536.0 * static_cast<double>(folders.size());
 }

@@ -3,9 +3,8 @@
 // back use "/".
 #pragma once
 
+#include "values/arrays.h"
 #include "values/string_value.h"
-
-#include <vector>
 
 // The size of the file (memory files included, no resolver); 0 and error 3 when it does not open.
 double file_size(const StringValue& name);
@@ -28,4 +27,4 @@ bool wildcard_match(const char* pattern, const char* name);
 // Lists the current directory into names: every folder ("." and ".." included, whatever the
 // pattern), then the files that match the pattern, each group sorted without regard to letter
 // case. Returns files + 65536 * folders.
-double list_directory(const StringValue& pattern, std::vector<StringValue>& names);
+double list_directory(const StringValue& pattern, TextArray& names);

@@ -49,11 +49,11 @@ TEST(Wildcard, MatchesLikeTheEngineAlwaysDid)
 TEST_F(Directories, ListingPutsFoldersFirstAndSortsWithoutRegardToCase)
 {
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    std::vector<StringValue> names;
+    TextArray names;
     EXPECT_EQ(list_directory("*.*", names), 2 * 65536);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], ".");
-    EXPECT_EQ(names[1], "..");
+    ASSERT_EQ(names.size(0), 2);
+    EXPECT_EQ(names(0), ".");
+    EXPECT_EQ(names(1), "..");
 
     for (const char* file : {"b.txt", "A.txt", "c.dat", "_under.txt"}) write_file(dir + file, "x");
     ASSERT_EQ(mkdir((dir + "Zeta").c_str(), 0700), 0);
@@ -61,7 +61,7 @@ TEST_F(Directories, ListingPutsFoldersFirstAndSortsWithoutRegardToCase)
     ASSERT_EQ(symlink((dir + "alpha").c_str(), (dir + "link_to_alpha").c_str()), 0);
     EXPECT_EQ(list_directory("*.txt", names), 3 + 5 * 65536);
     std::vector<std::string> got;
-    for (const StringValue& name : names) got.push_back(name.c_str());
+    for (int32_t i = 0; i < names.size(0); ++i) got.push_back(names(i).c_str());
     EXPECT_EQ(got, (std::vector<std::string>{".", "..", "alpha", "link_to_alpha", "Zeta", "_under.txt", "A.txt", "b.txt"}));
 }
 
