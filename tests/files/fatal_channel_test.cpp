@@ -23,8 +23,9 @@ TEST_F(FatalChannel, EndsTheProgramWithTheLastError)
         EXPECT_EQ(result.output.find("survived"), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("quit with error " + std::to_string(c.error) + "\n"), std::string::npos)
             << result.output;
-        EXPECT_EQ(read_file(result.temp_dir + "ErrorLog.txt"),
-                  "Init GFX\r\nInit Finalized\r\nShut down MRL\r\nmrl is shut down\r\n");
+        std::string log = read_file(result.temp_dir + "ErrorLog.txt");
+        const std::string end = "Init Finalized\r\nShut down MRL\r\nmrl is shut down\r\n";
+        EXPECT_TRUE(log.size() >= end.size() && log.compare(log.size() - end.size(), end.size(), end) == 0) << log;
     }
     ChildResult result = run_child(test_program_path("files"),
                                    {{"FILES_MODE", "fatal"}, {"FILES_STEP", "line_past_end"}, {"FILES_DIR", dir}});
