@@ -54,6 +54,8 @@ void program_main()
         assert_true(0);
         std::printf("not reached\n");
     } else if (what == "debugger") {
+        // Only the messages below belong on the channel: no pausing on a focus change.
+        set_auto_pause(0);
         debug_print("hello debugger");
         call_by_name("SayHello");
         call_by_name("sayhello");
