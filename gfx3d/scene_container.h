@@ -1,0 +1,31 @@
+// ";DDW" scene containers: a settings text (INI form) naming texture images and object files,
+// each relative to the container's folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ContainerMesh {
+    std::string file;        // empty when the container names none for this number
+    int32_t texture_a = 0;   // index into the container's textures, -1 for none
+    int32_t texture_b = 0;
+};
+
+struct ContainerListing {
+    std::vector<std::string> textures;   // index i - 1 holds key "i"; empty when not named
+    std::vector<ContainerMesh> meshes;
+};
+
+// Reads the settings text: section "textures" (key "count", keys "1".."count") and section
+// "objects" (key "count", keys "i", "ita", "itb"). A count beyond the number of lines its section
+// holds is cut to it, so a hostile count cannot claim unbounded memory. Names come back relative
+// to the container's folder (path up to its last "/" or "\").
+ContainerListing read_container_listing(const uint8_t* data, size_t size, const char* path);
+
+class Rarevido3Z;
+struct ObjectSlot;
+// Reads a container held in memory into an empty slot: its textures (decoded and uploaded now)
+// and its meshes, each loaded from its own file through the resolver.
+bool load_scene_container(Rarevido3Z& scene, ObjectSlot& slot, const uint8_t* data, size_t size, const char* path);
