@@ -9,6 +9,7 @@
 #include "files/file_resolver.h"
 #include "files/line_table.h"
 #include "gfx2d/device.h"
+#include "gfx2d/font_loading.h"
 #include "gfx3d/scene.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
@@ -71,6 +72,7 @@ int initialise_engine(int show_mode, const StringValue& title)
     clear_screen(0);
     present_and_pace(*engine.device, nullptr);
     engine.device->Setup2D(0, 0, 0, 0);
+    load_default_font();
 
     engine.paused = false;
     platform_show_arrow_cursor(true);
