@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev liblzo2-dev
-  libgl1-mesa-dev libgl1-mesa-dri mesa-utils xvfb xauth xdotool
+  libgl1-mesa-dev libgl1-mesa-dri mesa-utils libx11-dev xvfb xauth xdotool
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

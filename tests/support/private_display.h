@@ -7,7 +7,8 @@
 
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    // screen: the Xvfb screen as width x height x depth.
+    explicit PrivateDisplay(const std::string& screen = "640x480x24");
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
