@@ -96,6 +96,8 @@ protected:
             kill(demo, SIGKILL);
             waitpid(demo, nullptr, 0);
         }
+        // The copy of the demo is as large as its media; the error log in temp stays for a look.
+        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
     void xdotool(const char* action, const char* key)
