@@ -3,6 +3,7 @@
 #include "core/engine_state.h"
 #include "gfx2d/device.h"
 #include "gfx2d/font.h"
+#include "gfx2d/sprite_3d.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/camera.h"
 #include "gfx3d/scene.h"
@@ -186,4 +187,13 @@ void draw_text_3d(const StringValue& text, double x, double y, double z, double 
 {
     if (engine.scene == nullptr) return;
     DrawText3D(*engine.scene->device, engine.current_font, text.c_str(), float(x), float(y), float(z), float(size));
+}
+
+void draw_sprite_3d(double texture, double x, double y, double z, double scale)
+{
+    Rarevido3Z* scene = engine.scene;
+    if (scene == nullptr) return;
+    apply_scene_cull_mode(*scene, -1);
+    DrawSprite3D(*scene->device, truncate_to_int32(texture), float(x), float(y), float(z), float(scale));
+    apply_scene_cull_mode(*scene, engine.global_cull_mode);
 }

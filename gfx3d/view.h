@@ -26,3 +26,6 @@ bool unproject_from_screen(double screen_x, double screen_y, double screen_z, do
 void set_texture(double texture_1, double texture_2);
 // Text at a point of the scene in the current font.
 void draw_text_3d(const StringValue& text, double x, double y, double z, double size);
+// A sprite standing on a point of the scene, facing the camera; culled as counter-clockwise
+// front faces while it draws, then the program's cull mode applies again.
+void draw_sprite_3d(double texture, double x, double y, double z, double scale);

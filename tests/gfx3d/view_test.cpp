@@ -1,6 +1,8 @@
 // The 3D view on a real OpenGL context: what the per-frame set-up resets, culling, and the mapping
 // between scene and screen.
 #include "gfx3d/scene_commands.h"
+#include "gfx2d/image_buffer.h"
+#include "gfx2d/texture_store.h"
 #include "gfx3d/view.h"
 #include "scene_fixture.h"
 
@@ -78,6 +80,61 @@ TEST_F(ViewTest, ScreenMappingRoundTrips)
     glLoadIdentity();
     EXPECT_FALSE(project_to_screen(1, 1, 0, sx, sy, sz));
     EXPECT_EQ(sx, -7);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour drawn at a window pixel counted from the top row.
+uint32_t pixel_at(double x, double y_from_top)
+{
+    uint8_t rgba[4] = {};
+    glReadPixels(int(x), 120 - 1 - int(y_from_top), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return rgba[0] | rgba[1] << 8 | rgba[2] << 16;
+}
+
+TEST_F(ViewTest, SpriteStandsOnItsPointFacingTheCameraAndKeepsTheCullMode)
+{
+    ImageBuffer red;
+    ASSERT_TRUE(prepare_image(red, 32, 32));
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) {
+            uint8_t* p = red.pixel(x, y);
+            p[0] = 255;
+            p[3] = 255;
+        }
+    ASSERT_TRUE(StoreImageInSlot(*engine.device, 5, red, false));
+
+    setup_3d_view(1, 1200, 45);
+    set_camera(0, 0, 100, 0, 0, 0);
+    set_cull_mode(1);
+    engine.device->Clear(0);
+    // 32 × 32 pixels at scale 1: 16 units wide, 16 high, standing on the origin.
+    draw_sprite_3d(5, 0, 0, 0, 1);
+
+    double sx = 0, sy = 0, sz = 0;
+    ASSERT_TRUE(project_to_screen(0, 8, 0, sx, sy, sz));
+    EXPECT_EQ(pixel_at(sx, sy), 0x0000FFu);
+    ASSERT_TRUE(project_to_screen(6, 14, 0, sx, sy, sz));
+    EXPECT_EQ(pixel_at(sx, sy), 0x0000FFu);
+    ASSERT_TRUE(project_to_screen(0, -4, 0, sx, sy, sz));
+    EXPECT_EQ(pixel_at(sx, sy), 0u);
+    ASSERT_TRUE(project_to_screen(10, 8, 0, sx, sy, sz));
+    EXPECT_EQ(pixel_at(sx, sy), 0u);
+
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+    // An empty or impossible slot draws nothing and fails nothing.
+    engine.device->Clear(0);
+    draw_sprite_3d(6, 0, 0, 0, 1);
+    draw_sprite_3d(-3, 0, 0, 0, 1);
+    draw_sprite_3d(1e12, 0, 0, 0, 1);
+    ASSERT_TRUE(project_to_screen(0, 8, 0, sx, sy, sz));
+    EXPECT_EQ(pixel_at(sx, sy), 0u);
 }
 
 }  // namespace
