@@ -103,9 +103,9 @@ void compute_font_glyphs(const ImageBuffer& image, int32_t texture_width, FontGl
         glyph.u_end = static_cast<float>(cell_x + left + width) * texel;
         if (c == 'j') {
             // A space as wide as 'j' reads naturally in proportional text.
-            glyphs[' '].width = glyph.width;
-            glyphs[' '].u_start = 0;
-            glyphs[' '].u_end = static_cast<float>(glyph.width) * texel;
+            glyphs[int(' ')].width = glyph.width;
+            glyphs[int(' ')].u_start = 0;
+            glyphs[int(' ')].u_end = static_cast<float>(glyph.width) * texel;
         }
         if (grid.glyph_count == 128) glyphs[c + 128] = glyph;
     }

@@ -126,7 +126,7 @@ public:
             next_ = end_of_number;
             return true;
         }
-        const char *first, *last;
+        const char *first = next_, *last = next_;
         token(first, last);
         value = parse_number(first, last);
         return true;

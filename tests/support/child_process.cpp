@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <poll.h>
@@ -18,6 +19,24 @@
 
 extern char** environ;
 
+namespace {
+
+// Every directory the tests made goes when the test process ends, so runs leave nothing behind.
+std::vector<std::string>& made_directories()
+{
+    static std::vector<std::string>* directories = [] {
+        auto* list = new std::vector<std::string>;
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::string& path : made_directories()) std::filesystem::remove_all(path, ignored);
+        });
+        return list;
+    }();
+    return *directories;
+}
+
+}  // namespace
+
 std::string make_private_directory()
 {
     const char* base = std::getenv("TMPDIR");
@@ -25,6 +44,7 @@ std::string make_private_directory()
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back(0);
     if (mkdtemp(buffer.data()) == nullptr) return {};
+    made_directories().push_back(buffer.data());
     return std::string(buffer.data()) + "/";
 }
 
