@@ -13,13 +13,13 @@ extern char** environ;
 namespace {
 
 // Starts argv[0] with its arguments; returns the child's id or -1.
-pid_t spawn(const std::vector<std::string>& arguments)
+pid_t spawn(const std::vector<std::string>& arguments, const posix_spawn_file_actions_t* actions = nullptr)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) return -1;
     return pid;
 }
 
@@ -101,15 +101,11 @@ std::string platform_file_dialog(bool open, const std::string& filter, const std
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_t pid = spawn(arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);
     std::string chosen;
-    if (started == 0) {
+    if (pid >= 0) {
         char chunk[1024];
         ssize_t n;
         while ((n = read(pipe_ends[0], chunk, sizeof chunk)) > 0) chosen.append(chunk, static_cast<size_t>(n));

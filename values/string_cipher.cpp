@@ -93,6 +93,23 @@ void blowfish_set_key(BlowfishKey& state, const uint8_t* key, size_t length)
         }
 }
 
+namespace {
+
+// Runs one direction of the cipher over whole blocks in place, each block two little-endian halves.
+void cipher_blocks(const BlowfishKey& state, uint8_t* bytes, uint32_t blocks,
+                   void (*cipher)(const BlowfishKey&, uint32_t&, uint32_t&))
+{
+    for (uint32_t b = 0; b < blocks; ++b) {
+        uint8_t* block = bytes + 8 * b;
+        uint32_t left = read_half(block), right = read_half(block + 4);
+        cipher(state, left, right);
+        write_half(left, block);
+        write_half(right, block + 4);
+    }
+}
+
+}  // namespace
+
 StringValue encrypt_text(TextBytes key, TextBytes text)
 {
     if (key.length == 0 || text.length == 0 || text.length > INT32_MAX / 2 - 8) return StringValue();
@@ -100,13 +117,7 @@ StringValue encrypt_text(TextBytes key, TextBytes text)
     uint32_t blocks = (text.length + 7) / 8;
     auto padded = std::make_unique<uint8_t[]>(size_t{blocks} * 8);  // zero-filled
     std::memcpy(padded.get(), text.bytes, text.length);
-    for (uint32_t b = 0; b < blocks; ++b) {
-        uint8_t* block = padded.get() + 8 * b;
-        uint32_t left = read_half(block), right = read_half(block + 4);
-        blowfish_encrypt_block(scoped->state, left, right);
-        write_half(left, block);
-        write_half(right, block + 4);
-    }
+    cipher_blocks(scoped->state, padded.get(), blocks, blowfish_encrypt_block);
     return hex_text(padded.get(), static_cast<int32_t>(blocks * 8), false);
 }
 
@@ -121,13 +132,7 @@ StringValue decrypt_text(TextBytes key, TextBytes hex)
         char low = static_cast<char>(std::tolower(static_cast<unsigned char>(hex.bytes[2 * i + 1])));
         bytes[i] = static_cast<uint8_t>(hex_value(high) * 16 + hex_value(low));
     }
-    for (uint32_t b = 0; b < blocks; ++b) {
-        uint8_t* block = bytes.get() + 8 * b;
-        uint32_t left = read_half(block), right = read_half(block + 4);
-        blowfish_decrypt_block(scoped->state, left, right);
-        write_half(left, block);
-        write_half(right, block + 4);
-    }
+    cipher_blocks(scoped->state, bytes.get(), blocks, blowfish_decrypt_block);
     const void* zero = std::memchr(bytes.get(), 0, size_t{blocks} * 8);
     size_t length = zero ? static_cast<const uint8_t*>(zero) - bytes.get() : size_t{blocks} * 8;
     return bytes_to_text(bytes.get(), static_cast<uint32_t>(length));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(PlatformInfo, LocaleCodesFollowTheTableAndItsRewrites)
@@ -147,5 +148,19 @@ TEST(FileRequest, WithoutADialogProgramNothingIsChosen)
     std::string saved = getenv("PATH");
     setenv("PATH", "/nonexistent", 1);
     EXPECT_STREQ(file_request(1, "Images|*.png;*.bmp").c_str(), "NO_FILE");
+    setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(FileRequest, TheDialogsChoiceComesBackWithForwardSlashes)
+{
+    // A stand-in dialog program that answers with a Windows-style path.
+    std::string bin = make_private_directory();
+    std::ofstream(bin + "zenity") << "#!/bin/sh\necho 'C:\\games\\save.png'\n";
+    ASSERT_EQ(chmod((bin + "zenity").c_str(), 0755), 0);
+    std::string saved = getenv("PATH");
+    setenv("PATH", (bin + ":" + saved).c_str(), 1);
+    EXPECT_STREQ(file_request(0, "Images|*.png;*.bmp").c_str(), "C:/games/save.png");
+    std::ofstream(bin + "zenity") << "#!/bin/sh\nexit 1\n";
+    EXPECT_STREQ(file_request(1, "").c_str(), "NO_FILE");
     setenv("PATH", saved.c_str(), 1);
 }
