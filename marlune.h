@@ -1,9 +1,10 @@
 // Everything a program on the engine can call.
 #pragma once
 
-#include "core/core.h"
 #include "files/files.h"
-#include "values/values.h"
+#include "foundation/foundation.h"
 #include "gfx2d/gfx2d.h"
 #include "gfx3d/gfx3d.h"
 #include "media/media.h"
+#include "runtime/runtime.h"
+#include "values/values.h"

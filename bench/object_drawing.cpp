@@ -6,8 +6,8 @@
 // the least. Both in CPU time of the drawing thread, which is where the driver copies a buffer's
 // data, so other load on the machine does not blur the ratio. FramesOfTheDemo: whole frames (camera, 245 culled, blended, uploaded and drawn
 // objects, glFinish) in a hidden window; its iterations per second are frames per second.
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx3d/animation.h"
 #include "gfx3d/camera.h"
 #include "gfx3d/draw_mesh.h"
@@ -60,7 +60,7 @@ void build_particle_object(MeshObjectX& mesh, int seed)
 
 // One hidden window for the whole run; the objects live as long.
 struct DrawingWorld {
-    ZiziDURevodidu device;
+    GraphicsDevice device;
     std::vector<MeshObjectX> objects;
     TransformStack transforms{};
     CameraState camera;

@@ -1,7 +1,7 @@
 // Numbers as text, find and byte-wise appending against the C and C++ libraries doing the same work.
-#include "values/number_text.h"
+#include "foundation/number_text.h"
+#include "foundation/string_value.h"
 #include "values/string_functions.h"
-#include "values/string_value.h"
 
 #include <benchmark/benchmark.h>
 

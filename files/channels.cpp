@@ -1,11 +1,10 @@
 #include "files/channels.h"
 
-#include "core/lifecycle.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/line_reader.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,12 +26,6 @@ int channel_index(double channel)
 {
     if (!(channel > -1.0 && channel < channel_count)) return -1;
     return static_cast<int>(channel);
-}
-
-[[noreturn]] void end_with_error(int32_t code)
-{
-    set_last_error(code);
-    end_program();
 }
 
 FileStream& open_channel_or_end(double channel)

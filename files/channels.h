@@ -7,7 +7,7 @@
 // read.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 #include <cstdint>
 

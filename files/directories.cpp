@@ -2,10 +2,10 @@
 
 #include "files/file_stream.h"
 #include "files/name_case.h"
+#include "foundation/last_error.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "values/last_error.h"
 
 #include <algorithm>
 #include <string_view>

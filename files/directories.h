@@ -3,8 +3,8 @@
 // back use "/".
 #pragma once
 
+#include "foundation/string_value.h"
 #include "values/arrays.h"
-#include "values/string_value.h"
 
 // The size of the file (memory files included, no resolver); 0 and error 3 when it does not open.
 double file_size(const StringValue& name);

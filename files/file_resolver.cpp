@@ -1,12 +1,12 @@
 #include "files/file_resolver.h"
 
-#include "core/engine_state.h"
 #include "files/archive.h"
 #include "files/file_stream.h"
 #include "files/memory_files.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "values/last_error.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // Writing: "[name]" and "key=value" lines ended by CR LF; comments and spacing are not kept.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 #include <string>
 #include <vector>

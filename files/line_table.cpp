@@ -4,10 +4,10 @@
 #include "files/file_stream.h"
 #include "files/line_reader.h"
 #include "files/memory_files.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
 
 #include <array>
 #include <cmath>

@@ -3,7 +3,7 @@
 // when it changed, and so does the end of the program.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 #include <cstdint>
 

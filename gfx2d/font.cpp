@@ -1,11 +1,11 @@
 #include "gfx2d/font.h"
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
-#include "gfx2d/texture_store.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/text_vertices.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
+#include "gfx2d/texture_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ int32_t font_slot(int32_t font)
     return first_font_slot + font;
 }
 
-void BuildDefaultFont(ZiziDURevodidu& device, int32_t font)
+void BuildDefaultFont(GraphicsDevice& device, int32_t font)
 {
     if (!font_in_table(font)) return;
     const int32_t slot_number = font_slot(font);
@@ -50,7 +50,7 @@ void BuildDefaultFont(ZiziDURevodidu& device, int32_t font)
     slot.u_scale = slot.v_scale = 1.0f;
 }
 
-void DrawText(ZiziDURevodidu& device, int32_t font, const char* text, float x, float y, float z, bool proportional)
+void DrawText(GraphicsDevice& device, int32_t font, const char* text, float x, float y, float z, bool proportional)
 {
     const size_t length = text_bytes(text);
     if (length == 0 || !font_in_table(font)) return;
@@ -98,7 +98,7 @@ void DrawText(ZiziDURevodidu& device, int32_t font, const char* text, float x, f
     if (count > 0) draw_vertex_array(device, slot, GL_TRIANGLE_STRIP, count);
 }
 
-void DrawText3D(ZiziDURevodidu& device, int32_t font, const char* text, float x, float y, float z, float size)
+void DrawText3D(GraphicsDevice& device, int32_t font, const char* text, float x, float y, float z, float size)
 {
     if (!font_in_table(font)) return;
     const size_t length = text_bytes(text);

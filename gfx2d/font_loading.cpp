@@ -1,20 +1,20 @@
 #include "gfx2d/font_loading.h"
 
-#include "core/engine_state.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
 #include "gfx2d/font.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/image_file.h"
 #include "gfx2d/image_texels.h"
 #include "gfx2d/texture_store.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
 
 #include <string>
 #include <vector>
 
-bool LoadFontImage(ZiziDURevodidu& device, int32_t font, const char* path)
+bool LoadFontImage(GraphicsDevice& device, int32_t font, const char* path)
 {
     if (!font_in_table(font)) return false;
     const int32_t slot = font_slot(font);
@@ -32,7 +32,7 @@ bool LoadFontImage(ZiziDURevodidu& device, int32_t font, const char* path)
 void load_font(const StringValue& file, double font_number)
 {
     set_last_error(error_none);
-    ZiziDURevodidu* device = engine.device;
+    GraphicsDevice* device = engine.device;
     if (device == nullptr) {
         set_last_error(error_no_such_file);
         return;
@@ -56,7 +56,7 @@ void load_font(const StringValue& file, double font_number)
 
 void load_default_font()
 {
-    ZiziDURevodidu* device = engine.device;
+    GraphicsDevice* device = engine.device;
     if (device == nullptr) return;
     BuildDefaultFont(*device, 0);
     std::string path;

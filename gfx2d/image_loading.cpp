@@ -1,14 +1,14 @@
 #include "gfx2d/image_loading.h"
 
-#include "core/engine_state.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/image_file.h"
 #include "gfx2d/read_sprite.h"
 #include "gfx2d/texture_store.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ void load_sprite_command(const StringValue& file, double slot_number, bool norma
 {
     set_last_error(error_none);
     const int32_t slot = truncate_to_int32(slot_number);
-    ZiziDURevodidu* device = engine.device;
+    GraphicsDevice* device = engine.device;
     if (device == nullptr || !slot_in_table(slot)) {
         set_last_error(error_out_of_memory);
         return;
@@ -45,7 +45,7 @@ bool DecodeImageFile(const char* path, int32_t colour_key, ImageBuffer& image)
     return decode_image_bytes(bytes.data(), bytes.size(), colour_key, image, path);
 }
 
-bool LoadImageIntoSlot(ZiziDURevodidu& device, int32_t slot, const char* path, int32_t colour_key, bool normal_map)
+bool LoadImageIntoSlot(GraphicsDevice& device, int32_t slot, const char* path, int32_t colour_key, bool normal_map)
 {
     device.DeleteSlot(slot);
     ImageBuffer image;

@@ -2,17 +2,17 @@
 // load and save commands.
 #pragma once
 
+#include "foundation/string_value.h"
 #include "gfx2d/image_buffer.h"
-#include "values/string_value.h"
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 // Reads the file (disk or memory file name, no resolver) and tries BMP, then PNG, then JPEG.
 bool DecodeImageFile(const char* path, int32_t colour_key, ImageBuffer& image);
 // Empties the slot, then decodes the file into it. False leaves the slot empty.
-bool LoadImageIntoSlot(ZiziDURevodidu& device, int32_t slot, const char* path, int32_t colour_key, bool normal_map);
+bool LoadImageIntoSlot(GraphicsDevice& device, int32_t slot, const char* path, int32_t colour_key, bool normal_map);
 // PNG for ".png", JPEG for names ending in "jpg", else a 24-bit BMP. Memory files are not written.
 bool SaveImageFile(const char* path, const ImageBuffer& image);
 

@@ -1,13 +1,13 @@
 #include "gfx2d/read_sprite.h"
 
-#include "gfx2d/device.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/texture_store.h"
 
 #include <algorithm>
 #include <vector>
 
-bool ReadSprite(ZiziDURevodidu& device, int32_t slot, ImageBuffer& image)
+bool ReadSprite(GraphicsDevice& device, int32_t slot, ImageBuffer& image)
 {
     if (!slot_in_table(slot) || !device.initialised) return false;
     const TextureSlot& entry = device.slots[slot];

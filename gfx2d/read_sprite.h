@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 // The slot's width × height pixels, top row first. False for an empty slot, or when the driver
 // has no framebuffer objects or refuses the framebuffer.
-bool ReadSprite(ZiziDURevodidu& device, int32_t slot, ImageBuffer& image);
+bool ReadSprite(GraphicsDevice& device, int32_t slot, ImageBuffer& image);

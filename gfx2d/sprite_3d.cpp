@@ -1,10 +1,10 @@
 #include "gfx2d/sprite_3d.h"
 
-#include "gfx2d/device.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/text_vertices.h"
 #include "gfx2d/texture_store.h"
 
-void DrawSprite3D(ZiziDURevodidu& device, int32_t slot_number, float x, float y, float z, float scale)
+void DrawSprite3D(GraphicsDevice& device, int32_t slot_number, float x, float y, float z, float scale)
 {
     if (slot_number < 0 || slot_number >= texture_slot_count) return;
     const TextureSlot& slot = device.slots[slot_number];

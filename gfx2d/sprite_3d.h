@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 // Draws the slot's image standing on (x, y, z) in the current 3D projection, width / 2 × scale
 // wide and height / 2 × scale high. An empty or out-of-range slot draws nothing.
-void DrawSprite3D(ZiziDURevodidu& device, int32_t slot, float x, float y, float z, float scale);
+void DrawSprite3D(GraphicsDevice& device, int32_t slot, float x, float y, float z, float scale);

@@ -1,11 +1,11 @@
 #include "gfx2d/text_vertices.h"
 
-#include "gfx2d/device.h"
+#include "gfx2d/graphics_device.h"
 
 #include <algorithm>
 
 // Makes the device's text vertex buffer hold at least needed vertices, keeping its contents.
-float* reserve_text_vertices(ZiziDURevodidu& device, int needed)
+float* reserve_text_vertices(GraphicsDevice& device, int needed)
 {
     int capacity = device.text_vertex_capacity;
     if (device.text_vertices == nullptr) capacity = std::max(capacity, device.text_vertex_initial_capacity);
@@ -31,7 +31,7 @@ void put_vertex(float*& out, float x, float y, float z, float u, float v)
     *out++ = v;
 }
 
-void draw_vertex_array(ZiziDURevodidu& device, const TextureSlot& slot, GLenum mode, int count)
+void draw_vertex_array(GraphicsDevice& device, const TextureSlot& slot, GLenum mode, int count)
 {
     const bool textured = slot.texture != 0;
     glEnableClientState(GL_VERTEX_ARRAY);

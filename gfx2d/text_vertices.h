@@ -3,13 +3,13 @@
 
 #include <GL/gl.h>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 struct TextureSlot;
 
 constexpr int floats_per_vertex = 5;
 
 // Makes the buffer hold at least needed vertices, keeping its contents.
-float* reserve_text_vertices(ZiziDURevodidu& device, int needed);
+float* reserve_text_vertices(GraphicsDevice& device, int needed);
 void put_vertex(float*& out, float x, float y, float z, float u, float v);
 // Draws the buffer's first count vertices; texture coordinates only for a slot with a texture.
-void draw_vertex_array(ZiziDURevodidu& device, const TextureSlot& slot, GLenum mode, int count);
+void draw_vertex_array(GraphicsDevice& device, const TextureSlot& slot, GLenum mode, int count);

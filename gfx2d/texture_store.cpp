@@ -1,11 +1,11 @@
 #include "gfx2d/texture_store.h"
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/number_text.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/image_texels.h"
 #include "gfx2d/read_sprite.h"
-#include "values/number_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -54,7 +54,7 @@ void upload_mipmapped_copy(ImageBuffer& texels, GLuint* mipmapped)
 
 } // namespace
 
-bool StoreImageInSlot(ZiziDURevodidu& device, int32_t slot, const ImageBuffer& image, bool normal_map)
+bool StoreImageInSlot(GraphicsDevice& device, int32_t slot, const ImageBuffer& image, bool normal_map)
 {
     if (!slot_in_table(slot)) return false;
     device.DeleteSlot(slot);
@@ -113,7 +113,7 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t width
     return true;
 }
 
-void BindTexture(ZiziDURevodidu& device, int32_t slot, int32_t second_slot, bool mipmapped, const GLuint* names)
+void BindTexture(GraphicsDevice& device, int32_t slot, int32_t second_slot, bool mipmapped, const GLuint* names)
 {
     device.bound_texture = slot;
     device.second_bound_texture = second_slot;

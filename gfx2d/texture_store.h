@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 inline bool slot_in_table(int32_t slot)
 {
@@ -20,7 +20,7 @@ inline bool slot_in_table(int32_t slot)
 // Uploads the whole image into the slot: sprite slots get a linear texture and a mipmapped copy,
 // font slots one nearest-filtered texture. Fails (slot empty) for an empty image, or one whose
 // power-of-two texture would exceed the driver's largest texture or 16384 texels a side.
-bool StoreImageInSlot(ZiziDURevodidu& device, int32_t slot, const ImageBuffer& image, bool normal_map);
+bool StoreImageInSlot(GraphicsDevice& device, int32_t slot, const ImageBuffer& image, bool normal_map);
 // Uploads a rectangle of the image (a width or height of 0 runs to the image's edge) into a new
 // texture name stored in *texture, replacing the old one, and when mipmapped is not null into a
 // square mipmapped copy as well. Needs a current OpenGL context.
@@ -29,7 +29,7 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t width
 // Binds the slot's texture for drawing (negative: none). With two slots and multitexturing, the
 // slot goes on unit 1 and the second slot on unit 0. names, when given, maps slots to texture
 // names instead of the slot table.
-void BindTexture(ZiziDURevodidu& device, int32_t slot, int32_t second_slot, bool mipmapped,
+void BindTexture(GraphicsDevice& device, int32_t slot, int32_t second_slot, bool mipmapped,
                  const GLuint* names = nullptr);
 
 // The language's commands.

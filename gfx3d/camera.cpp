@@ -1,6 +1,6 @@
 #include "gfx3d/camera.h"
 
-#include "gfx2d/device.h"
+#include "gfx2d/graphics_device.h"
 
 #include <GL/gl.h>
 
@@ -76,7 +76,7 @@ bool invert(const double m[16], double out[16])
 
 }  // namespace
 
-void apply_projection(CameraState& camera, const ZiziDURevodidu& device, float near_clip, float far_clip,
+void apply_projection(CameraState& camera, const GraphicsDevice& device, float near_clip, float far_clip,
                       float field_of_view)
 {
     int x = 0, y = 0, w = 0, h = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 // Everything the camera commands keep between calls. The scene owns one.
 struct CameraState {
@@ -22,7 +22,7 @@ struct CameraState {
 // Viewport from the device's viewport rectangle and the projection. A field of view of 0 or less
 // chooses the orthographic branch, whose cone for outlines is nearly flat. Leaves the modelview
 // matrix at identity.
-void apply_projection(CameraState& camera, const ZiziDURevodidu& device, float near_clip, float far_clip,
+void apply_projection(CameraState& camera, const GraphicsDevice& device, float near_clip, float far_clip,
                       float field_of_view);
 
 // The look-at from camera.eye toward camera.target with camera.up, then the view matrix and the

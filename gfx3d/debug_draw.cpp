@@ -1,6 +1,6 @@
 #include "gfx3d/debug_draw.h"
 
-#include "gfx2d/device.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/texture_units.h"
 
@@ -26,7 +26,7 @@ void arrow(float r, float g, float b, const float (&points)[8][3])
 
 // Brackets every debug drawing: own modelview, no lighting while drawn, white afterwards.
 struct DebugScope {
-    DebugScope(const ZiziDURevodidu& device, bool lights_on) : lights_on(lights_on), alpha(device.current_alpha)
+    DebugScope(const GraphicsDevice& device, bool lights_on) : lights_on(lights_on), alpha(device.current_alpha)
     {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -43,7 +43,7 @@ struct DebugScope {
 };
 
 // Points and lines take their colour through the colour material, with no texture bound.
-void begin_primitive(ZiziDURevodidu& device, int colour)
+void begin_primitive(GraphicsDevice& device, int colour)
 {
     BindTexture(device, -1, -1, false);
     float rgb[3];
@@ -61,7 +61,7 @@ void colour_to_floats(int colour, float out[3])
     out[2] = float((colour >> 16) & 0xFF) / 255;
 }
 
-void draw_axes_at(ZiziDURevodidu& device, const float view_matrix[16], float x, float y, float z, bool lights_on)
+void draw_axes_at(GraphicsDevice& device, const float view_matrix[16], float x, float y, float z, bool lights_on)
 {
     bool textured[2] = {false, false};
     for (int unit = have_multitexture() ? 1 : 0; unit >= 0; --unit) {
@@ -88,7 +88,7 @@ void draw_axes_at(ZiziDURevodidu& device, const float view_matrix[16], float x, 
     }
 }
 
-void draw_point_at(ZiziDURevodidu& device, float x, float y, float z, float size, int colour, bool lights_on)
+void draw_point_at(GraphicsDevice& device, float x, float y, float z, float size, int colour, bool lights_on)
 {
     DebugScope scope(device, lights_on);
     begin_primitive(device, colour);
@@ -100,7 +100,7 @@ void draw_point_at(ZiziDURevodidu& device, float x, float y, float z, float size
     glPointSize(1);
 }
 
-void draw_line_between(ZiziDURevodidu& device, float x1, float y1, float z1, float x2, float y2, float z2,
+void draw_line_between(GraphicsDevice& device, float x1, float y1, float z1, float x2, float y2, float z2,
                        float width, int colour, bool lights_on)
 {
     DebugScope scope(device, lights_on);

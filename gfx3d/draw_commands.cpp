@@ -1,17 +1,17 @@
 #include "gfx3d/draw_commands.h"
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/number_text.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/debug_draw.h"
 #include "gfx3d/draw_mesh.h"
 #include "gfx3d/lights.h"
 #include "gfx3d/scene.h"
-#include "values/number_text.h"
 
 namespace {
 
-MeshDrawState scene_draw_state(Rarevido3Z& scene)
+MeshDrawState scene_draw_state(Scene& scene)
 {
     MeshDrawState state{scene.transforms, scene.camera, scene.lights, *scene.device};
     state.texture_offset[0] = scene.texture_offset[0];
@@ -27,7 +27,7 @@ MeshDrawState scene_draw_state(Rarevido3Z& scene)
 
 void draw_object(double id, int32_t from, int32_t to, float time, bool loop)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     ObjectSlot* slot = command_object_slot(id);
     if (slot == nullptr) return;
@@ -41,7 +41,7 @@ bool lights_on()
     return engine.scene != nullptr && engine.scene->lights.mask != 0;
 }
 
-void light_command(Rarevido3Z& scene, int32_t id, int32_t colour, const float position[3], const float direction[3],
+void light_command(Scene& scene, int32_t id, int32_t colour, const float position[3], const float direction[3],
                    float cutoff, bool debug)
 {
     apply_light({scene.lights, scene.shadow_pass, *scene.device, scene.cull_mode}, id, colour, position, direction,
@@ -64,7 +64,7 @@ void draw_object_frame(double id, double frame)
 void set_light(double id, double colour, double x, double y, double z, double dx, double dy, double dz,
                double cutoff)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     const float position[3] = {float(x), float(y), float(z)};
     const float direction[3] = {float(dx), float(dy), float(dz)};
@@ -74,7 +74,7 @@ void set_light(double id, double colour, double x, double y, double z, double dx
 
 void set_camera_light(double id, double colour)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     const float* eye = scene->camera.eye;
     const float toward_origin[3] = {-eye[0], -eye[1], -eye[2]};
@@ -83,7 +83,7 @@ void set_camera_light(double id, double colour)
 
 void set_fog(double colour, double mode, double start, double end)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     apply_fog(truncate_to_int32(colour), truncate_to_int32(mode), float(start), float(end), scene->camera.near_clip,
               scene->camera.far_clip);
@@ -91,7 +91,7 @@ void set_fog(double colour, double mode, double start, double end)
 
 void draw_axes(double x, double y, double z)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     draw_axes_at(*scene->device, scene->camera.view_matrix, float(x), float(y), float(z), lights_on());
 }

@@ -1,6 +1,6 @@
 #include "gfx3d/draw_mesh.h"
 
-#include "gfx2d/device.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/animation.h"
 #include "gfx3d/shading_values.h"

@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 // What a draw reads from the scene and the device.
 struct MeshDrawState {
     TransformStack& transforms;      // the current level places the object
     const CameraState& camera;       // frustum, eye and cone for outlines
     const LightState& lights;
-    ZiziDURevodidu& device;          // global alpha, texture records and binding, BGRA capability
+    GraphicsDevice& device;          // global alpha, texture records and binding, BGRA capability
     float texture_offset[2] = {0, 0};
     bool sphere_mapping = false;
     int32_t normal_mode = 2;         // 2: bump mapping smooths its generated normals

@@ -1,6 +1,6 @@
 #include "gfx3d/lights.h"
 
-#include "gfx2d/device.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx3d/debug_draw.h"
 #include "gfx3d/shadows.h"
 

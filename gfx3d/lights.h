@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 struct LightState {
     uint8_t mask = 0;              // bit i while GL light i is on
@@ -19,7 +19,7 @@ struct LightState {
 struct LightContext {
     LightState& lights;
     bool& shadow_pass_open;
-    ZiziDURevodidu& device;
+    GraphicsDevice& device;
     int cull_mode;
 };
 

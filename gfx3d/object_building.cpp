@@ -1,9 +1,9 @@
 // Building a one-frame object by commands, vertex by vertex.
-#include "core/engine_state.h"
+#include "foundation/engine_state.h"
+#include "foundation/number_text.h"
 #include "gfx3d/scene.h"
 #include "gfx3d/scene_commands.h"
 #include "gfx3d/vertex_buffers.h"
-#include "values/number_text.h"
 
 
 namespace {

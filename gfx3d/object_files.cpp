@@ -2,13 +2,13 @@
 // slot's first mesh.
 #include "gfx3d/object_files.h"
 
-#include "core/engine_state.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
+#include "foundation/engine_state.h"
+#include "foundation/number_text.h"
 #include "gfx3d/object_writer.h"
 #include "gfx3d/scene.h"
 #include "gfx3d/scene_container.h"
-#include "values/number_text.h"
 
 #include <cstring>
 #include <string>
@@ -20,7 +20,7 @@ constexpr char container_signature[4] = {';', 'D', 'D', 'W'};
 
 }  // namespace
 
-bool Rarevido3Z::LoadIntoSlot(const char* path, int32_t id)
+bool Scene::LoadIntoSlot(const char* path, int32_t id)
 {
     if (id < 0 || id >= objects.size()) return false;
     EmptySlot(id);

@@ -1,7 +1,7 @@
 // Loading objects by name and saving them: the commands that reach object files.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 // Loads an object file (binary, "DDDA" text or ";DDW" container) found through the resolver; a
 // name that resolves nowhere changes nothing, a failed load leaves the slot empty. Identifiers

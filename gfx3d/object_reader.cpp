@@ -1,6 +1,6 @@
 #include "gfx3d/object_reader.h"
 
-#include "core/error_log.h"
+#include "foundation/error_log.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 #include "gfx3d/scene.h"
 
-#include "core/engine_state.h"
-#include "core/error_log.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/error_log.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx3d/object_reader.h"
 #include "gfx3d/vertex_buffers.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
 
 #include <GL/gl.h>
 
@@ -16,7 +16,7 @@
 namespace {
 
 // GL names die with the device's context; once the device is gone there is nothing to delete.
-bool gl_available(const ZiziDURevodidu* device)
+bool gl_available(const GraphicsDevice* device)
 {
     return device != nullptr && device->context != nullptr;
 }
@@ -29,14 +29,14 @@ ObjectSlot* object_slot(int32_t id)
     return &engine.scene->objects[id];
 }
 
-Rarevido3Z::Rarevido3Z(ZiziDURevodidu* owner) : device(owner)
+Scene::Scene(GraphicsDevice* owner) : device(owner)
 {
     objects.resize(object_slot_count);
     std::memset(shaders, 0, sizeof shaders);
     transforms.reset();
 }
 
-Rarevido3Z::~Rarevido3Z()
+Scene::~Scene()
 {
     for (int32_t id = 0; id < objects.size(); ++id) EmptySlot(id);
 }
@@ -48,7 +48,7 @@ ObjectSlot* command_object_slot(double id)
     return slot;
 }
 
-void Rarevido3Z::EmptySlot(int32_t id)
+void Scene::EmptySlot(int32_t id)
 {
     if (id < 0 || id >= objects.size()) return;
     ObjectSlot& slot = objects[id];
@@ -64,7 +64,7 @@ void Rarevido3Z::EmptySlot(int32_t id)
     slot.textures.set_growth(1, 1);
 }
 
-bool Rarevido3Z::LoadObjectBytes(const uint8_t* data, size_t size, const char* path, int32_t id)
+bool Scene::LoadObjectBytes(const uint8_t* data, size_t size, const char* path, int32_t id)
 {
     if (id < 0 || id >= objects.size()) return false;
     EmptySlot(id);

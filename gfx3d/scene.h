@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 constexpr int32_t object_slot_count = 4096;
 constexpr int32_t shader_slot_count = 255;
@@ -24,12 +24,12 @@ struct ObjectSlot {
     GrowableArray<uint32_t> textures{1, 1};   // GL texture names the slot owns (containers only)
 };
 
-class Rarevido3Z {
+class Scene {
 public:
-    explicit Rarevido3Z(ZiziDURevodidu* device);
-    virtual ~Rarevido3Z();
-    Rarevido3Z(const Rarevido3Z&) = delete;
-    Rarevido3Z& operator=(const Rarevido3Z&) = delete;
+    explicit Scene(GraphicsDevice* device);
+    virtual ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
     // Releases the meshes' GL buffers and ramp textures and the slot's textures, then empties it.
     void EmptySlot(int32_t id);
@@ -48,7 +48,7 @@ public:
     TransformStack transforms;           // 16 levels and the current depth
     float texture_offset[2] = {0, 0};
     bool sphere_mapping = false;
-    ZiziDURevodidu* device;
+    GraphicsDevice* device;
     CameraState camera;                  // near, far, cone, eye, target, up, view matrix, frustum
     LightState lights;                   // light mask and the special light
     int32_t normal_mode = 2;             // 0 none, 1 per face, 2 smoothed

@@ -1,10 +1,10 @@
 #include "gfx3d/scene_commands.h"
 
-#include "core/engine_state.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
 #include "gfx3d/scene.h"
 #include "gfx3d/shading_values.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
 
 #include <GL/gl.h>
 

@@ -2,8 +2,8 @@
 // triangles, shading settings.
 #pragma once
 
+#include "foundation/string_value.h"
 #include "values/arrays.h"
-#include "values/string_value.h"
 
 #include <cstdint>
 

@@ -3,13 +3,13 @@
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/ini_document.h"
-#include "gfx2d/device.h"
+#include "foundation/number_text.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/image_bmp.h"
 #include "gfx2d/image_png.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/object_reader.h"
 #include "gfx3d/scene.h"
-#include "values/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,7 +104,7 @@ ContainerListing read_container_listing(const uint8_t* data, size_t size, const 
     return listing;
 }
 
-bool load_scene_container(Rarevido3Z& scene, ObjectSlot& slot, const uint8_t* data, size_t size, const char* path)
+bool load_scene_container(Scene& scene, ObjectSlot& slot, const uint8_t* data, size_t size, const char* path)
 {
     ContainerListing listing;
     try {

@@ -24,8 +24,8 @@ struct ContainerListing {
 // to the container's folder (path up to its last "/" or "\").
 ContainerListing read_container_listing(const uint8_t* data, size_t size, const char* path);
 
-class Rarevido3Z;
+class Scene;
 struct ObjectSlot;
 // Reads a container held in memory into an empty slot: its textures (decoded and uploaded now)
 // and its meshes, each loaded from its own file through the resolver.
-bool load_scene_container(Rarevido3Z& scene, ObjectSlot& slot, const uint8_t* data, size_t size, const char* path);
+bool load_scene_container(Scene& scene, ObjectSlot& slot, const uint8_t* data, size_t size, const char* path);

@@ -1,10 +1,10 @@
 #include "gfx3d/shader_use.h"
 
-#include "core/debug_output.h"
-#include "core/engine_state.h"
+#include "foundation/debugger_channel.h"
+#include "foundation/engine_state.h"
+#include "foundation/number_text.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx3d/scene.h"
-#include "values/number_text.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ namespace {
 // program is current or the driver has no shader objects.
 GLint uniform_location(const char* name)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr || gl_ext.glGetUniformLocationARB == nullptr || scene->current_shader < 0 ||
         scene->current_shader >= shader_slot_count)
         return -2;
@@ -36,7 +36,7 @@ void report_shader_error(const char* text)
 
 void use_shader(double index)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr || gl_ext.glUseProgramObjectARB == nullptr) return;
     int32_t chosen = truncate_to_int32(index);
     if (chosen >= 0 && chosen < shader_slot_count) {

@@ -2,7 +2,7 @@
 // objects every one of these does nothing.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 #include <cstdint>
 

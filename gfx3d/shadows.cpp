@@ -1,7 +1,7 @@
 #include "gfx3d/shadows.h"
 
-#include "gfx2d/device.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx3d/texture_units.h"
 
 #include <GL/gl.h>
@@ -118,7 +118,7 @@ void open_shadow_pass(bool& open)
     glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
 }
 
-void close_shadow_pass(bool& open, const ZiziDURevodidu& device, int cull_mode)
+void close_shadow_pass(bool& open, const GraphicsDevice& device, int cull_mode)
 {
     if (!open) return;
     open = false;

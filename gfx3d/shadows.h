@@ -4,13 +4,13 @@
 
 #include "gfx3d/mesh.h"
 
-class ZiziDURevodidu;
+class GraphicsDevice;
 
 // Colour and depth writes off, stencil inverting; nothing when already open.
 void open_shadow_pass(bool& open);
 // Darkens the stencilled pixels, clears the stencil and restores the 3D state with the given cull
 // mode; nothing when not open.
-void close_shadow_pass(bool& open, const ZiziDURevodidu& device, int cull_mode);
+void close_shadow_pass(bool& open, const GraphicsDevice& device, int cull_mode);
 
 // Culling from the engine's cull mode: 0 off; 1 clockwise front faces; -1 counter-clockwise.
 // The back face is the one culled.

@@ -1,15 +1,15 @@
 #include "gfx3d/view.h"
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/number_text.h"
 #include "gfx2d/font.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/sprite_3d.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/camera.h"
 #include "gfx3d/scene.h"
 #include "gfx3d/shader_use.h"
 #include "gfx3d/shadows.h"
-#include "values/number_text.h"
 
 #include <GL/gl.h>
 
@@ -18,19 +18,19 @@
 
 namespace {
 
-void end_shadow_pass(Rarevido3Z& scene)
+void end_shadow_pass(Scene& scene)
 {
     close_shadow_pass(scene.shadow_pass, *scene.device, scene.cull_mode);
 }
 
-void apply_scene_cull_mode(Rarevido3Z& scene, int32_t mode)
+void apply_scene_cull_mode(Scene& scene, int32_t mode)
 {
     scene.cull_mode = int8_t(mode);
     apply_cull_mode(mode);
 }
 
 // The camera from the stored eye, target and up; the transform stack starts empty under it.
-void apply_scene_camera(Rarevido3Z& scene)
+void apply_scene_camera(Scene& scene)
 {
     apply_camera(scene.camera);
     scene.transforms.reset();
@@ -40,9 +40,9 @@ void apply_scene_camera(Rarevido3Z& scene)
 
 void setup_3d_view(double near_distance, double far_distance, double field_of_view)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
-    ZiziDURevodidu& device = *scene->device;
+    GraphicsDevice& device = *scene->device;
     CameraState& camera = scene->camera;
     end_shadow_pass(*scene);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -101,7 +101,7 @@ void setup_3d_view(double near_distance, double far_distance, double field_of_vi
 
 void leave_3d_view()
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     end_shadow_pass(*scene);
     scene->device->Setup2D(0, 0, 0, 0);
@@ -109,7 +109,7 @@ void leave_3d_view()
 
 void clear_depth()
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     end_shadow_pass(*scene);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -117,7 +117,7 @@ void clear_depth()
 
 void set_camera(double eye_x, double eye_y, double eye_z, double target_x, double target_y, double target_z)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     CameraState& camera = scene->camera;
     camera.eye[0] = float(eye_x);
@@ -131,7 +131,7 @@ void set_camera(double eye_x, double eye_y, double eye_z, double target_x, doubl
 
 void set_camera_up(double x, double y, double z)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     scene->camera.up[0] = float(x);
     scene->camera.up[1] = float(y);
@@ -140,7 +140,7 @@ void set_camera_up(double x, double y, double z)
 
 void set_cull_mode(double mode)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     int32_t sign = mode > 0 ? 1 : (mode < 0 ? -1 : 0);
     engine.global_cull_mode = sign;
@@ -159,7 +159,7 @@ bool project_to_screen(double x, double y, double z, double& screen_x, double& s
 
 bool unproject_from_screen(double screen_x, double screen_y, double screen_z, double& x, double& y, double& z)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return false;
     float px, py, pz;
     if (!unproject_point(float(screen_x), float(screen_y), float(screen_z), scene->device->height, px, py, pz))
@@ -172,7 +172,7 @@ bool unproject_from_screen(double screen_x, double screen_y, double screen_z, do
 
 void set_texture(double texture_1, double texture_2)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     engine.selected_texture_1 = truncate_to_int32(texture_1);
     engine.selected_texture_2 = truncate_to_int32(texture_2);
@@ -191,7 +191,7 @@ void draw_text_3d(const StringValue& text, double x, double y, double z, double 
 
 void draw_sprite_3d(double texture, double x, double y, double z, double scale)
 {
-    Rarevido3Z* scene = engine.scene;
+    Scene* scene = engine.scene;
     if (scene == nullptr) return;
     apply_scene_cull_mode(*scene, -1);
     DrawSprite3D(*scene->device, truncate_to_int32(texture), float(x), float(y), float(z), float(scale));

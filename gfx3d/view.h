@@ -2,7 +2,7 @@
 // the scene and the screen.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 // Ends a shadow pass, clears depth, sets projection and render state and resets the camera,
 // culling, lights, textures and the transform stack for a new frame.

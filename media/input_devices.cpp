@@ -1,8 +1,8 @@
 #include "media/input_devices.h"
 
-#include "core/engine_state.h"
-#include "core/error_log.h"
-#include "values/number_text.h"
+#include "foundation/engine_state.h"
+#include "foundation/error_log.h"
+#include "foundation/number_text.h"
 
 #include <algorithm>
 #include <cctype>

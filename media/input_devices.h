@@ -1,8 +1,8 @@
 // Keyboard, mouse and joysticks, polled as states once per frame.
 #pragma once
 
+#include "foundation/string_value.h"
 #include "platform/input.h"
-#include "values/string_value.h"
 
 #include <cstdint>
 #include <string>

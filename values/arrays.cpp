@@ -1,22 +1,18 @@
 #include "values/arrays.h"
 
-#include "core/lifecycle.h"
-#include "values/last_error.h"
+#include "foundation/last_error.h"
 
 void array_out_of_bounds()
 {
-    set_last_error(error_out_of_bounds);
-    end_program();
+    end_with_error(error_out_of_bounds);
 }
 
 void array_out_of_memory()
 {
-    set_last_error(error_out_of_memory);
-    end_program();
+    end_with_error(error_out_of_memory);
 }
 
 void array_append_not_flat()
 {
-    set_last_error(error_append_dimension);
-    end_program();
+    end_with_error(error_append_dimension);
 }

@@ -2,7 +2,7 @@
 // first index varying fastest, every element access bounds-checked.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,7 @@
 #include "values/data_list.h"
 
-#include "core/lifecycle.h"
-#include "values/last_error.h"
-#include "values/number_text.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
 
 namespace {
 
@@ -12,8 +11,7 @@ const DataItem& next_item()
 {
     if (current_list == nullptr || current_list->items == nullptr || current_list->position < 0 ||
         current_list->position >= current_list->count) {
-        set_last_error(error_out_of_data);
-        end_program();
+        end_with_error(error_out_of_data);
     }
     return current_list->items[current_list->position++];
 }

@@ -1,7 +1,7 @@
 // The program's constant data list, read item by item through one shared position.
 #pragma once
 
-#include "values/string_value.h"
+#include "foundation/string_value.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "values/math_commands.h"
 
-#include "values/number_text.h"
+#include "foundation/number_text.h"
 
 #include <cmath>
 #include <cstring>

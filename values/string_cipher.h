@@ -3,8 +3,8 @@
 // written back the same way.
 #pragma once
 
+#include "foundation/string_value.h"
 #include "values/string_functions.h"
-#include "values/string_value.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "values/string_functions.h"
 
-#include "values/last_error.h"
-#include "values/number_text.h"
+#include "foundation/last_error.h"
+#include "foundation/number_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 // text, fixed-point formatting. Positions are 0-based byte offsets; -1 means none.
 #pragma once
 
+#include "foundation/string_value.h"
 #include "values/arrays.h"
-#include "values/string_value.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // Channels on disk and memory files: value widths, lines, seeking, opening rules.
 #include "files_fixture.h"
 
-#include "core/engine_state.h"
 #include "files/channels.h"
 #include "files/file_resolver.h"
 #include "files/memory_files.h"
+#include "foundation/engine_state.h"
 
 #include <cmath>
 #include <cstring>

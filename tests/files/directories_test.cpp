@@ -1,9 +1,9 @@
 // File and folder commands, the wildcard match and the directory listing.
 #include "files_fixture.h"
 
-#include "core/engine_state.h"
 #include "files/directories.h"
 #include "files/memory_files.h"
+#include "foundation/engine_state.h"
 
 #include <csignal>
 #include <cstring>

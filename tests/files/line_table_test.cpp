@@ -1,8 +1,8 @@
 // Line-table files: reading and writing lines by number, selection and write-back.
 #include "files_fixture.h"
 
-#include "core/engine_state.h"
 #include "files/line_table.h"
+#include "foundation/engine_state.h"
 
 #include <sys/stat.h>
 

@@ -2,10 +2,10 @@
 // files.
 #include "files_fixture.h"
 
-#include "core/engine_state.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/memory_files.h"
+#include "foundation/engine_state.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

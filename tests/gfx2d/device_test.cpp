@@ -1,9 +1,9 @@
 // The device on a real OpenGL context: window size, clearing read back, the 2D viewport, pacing
 // settings, extension lookups, slot deletion and full screen.
-#include "core/engine_state.h"
-#include "core/platform_info.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/platform_info.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/graphics_device.h"
 #include "support/child_process.h"
 #include "support/private_display.h"
 
@@ -32,7 +32,7 @@ protected:
         temp_dir = make_private_directory();
         setenv("TMPDIR", temp_dir.c_str(), 1);
         use_own_display();
-        device = new ZiziDURevodidu;
+        device = new GraphicsDevice;
         engine.device = device;
         ASSERT_TRUE(device->Create(nullptr, 200, 150, 0, 0, 0));
     }
@@ -52,7 +52,7 @@ protected:
     }
 
     std::string temp_dir;
-    ZiziDURevodidu* device = nullptr;
+    GraphicsDevice* device = nullptr;
 };
 
 TEST_F(DeviceTest, WindowHasTheRequestedClientSizeAndStartsHidden)
@@ -205,7 +205,7 @@ TEST(DeviceCreate, ZeroSizeTakesTheWindowsOwnAndSamplesAreUsedOnce)
 {
     setenv("TMPDIR", make_private_directory().c_str(), 1);
     use_own_display();
-    ZiziDURevodidu device;
+    GraphicsDevice device;
     ASSERT_TRUE(device.Create(nullptr, 0, 40, 0, 0, 8));
     int width = 0, height = 0;
     platform_window_size(device.window, &width, &height);

@@ -2,11 +2,11 @@
 // (windows are slow to open), with a private folder for the files the tests write.
 #pragma once
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx2d/texture_store.h"
 #include "support/child_process.h"
-#include "values/last_error.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ protected:
     {
         dir = make_private_directory();
         setenv("TMPDIR", dir.c_str(), 1);
-        device = new ZiziDURevodidu;
+        device = new GraphicsDevice;
         engine.device = device;
         ASSERT_TRUE(device->Create(nullptr, 160, 120, 0, 0, 0));
     }
@@ -109,5 +109,5 @@ protected:
     }
 
     static inline std::string dir;
-    static inline ZiziDURevodidu* device = nullptr;
+    static inline GraphicsDevice* device = nullptr;
 };

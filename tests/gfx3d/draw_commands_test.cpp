@@ -1,10 +1,10 @@
 // The drawing, light, fog and debug commands on the engine's scene.
 #include "draw_fixture.h"
 
+#include "foundation/last_error.h"
 #include "gfx3d/draw_commands.h"
 #include "gfx3d/scene.h"
 #include "gfx3d/scene_commands.h"
-#include "values/last_error.h"
 
 namespace {
 

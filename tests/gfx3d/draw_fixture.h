@@ -1,8 +1,8 @@
 // The engine's scene on a real OpenGL context with the demo's 3D view, and small meshes to draw.
 #pragma once
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx3d/camera.h"
 #include "gfx3d/draw_mesh.h"
 #include "gfx3d/lights.h"
@@ -124,8 +124,8 @@ protected:
     }
 
     std::string temp_dir;
-    ZiziDURevodidu* device = new ZiziDURevodidu;
-    Rarevido3Z* scene = new Rarevido3Z(device);
+    GraphicsDevice* device = new GraphicsDevice;
+    Scene* scene = new Scene(device);
     CameraState& camera = scene->camera;
     LightState& lights = scene->lights;
     TransformStack& transforms = scene->transforms;

@@ -7,7 +7,7 @@ namespace {
 
 using LightsTest = DrawTest;
 
-void light(LightState& lights, bool& shadow_pass_open, ZiziDURevodidu& device, int id,
+void light(LightState& lights, bool& shadow_pass_open, GraphicsDevice& device, int id,
            int colour, std::array<float, 3> p, std::array<float, 3> d, float cutoff, bool debug = false)
 {
     apply_light({lights, shadow_pass_open, device, 0}, id, colour, p.data(), d.data(), cutoff, debug);

@@ -1,11 +1,11 @@
 // A scene on a device with a real OpenGL context, its log lines and files in a private directory.
 #pragma once
 
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "gfx2d/graphics_device.h"
 #include "gfx3d/scene.h"
 #include "support/child_process.h"
-#include "values/last_error.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ protected:
     {
         directory = make_private_directory();
         setenv("TMPDIR", directory.c_str(), 1);
-        engine.device = new ZiziDURevodidu;
+        engine.device = new GraphicsDevice;
         ASSERT_TRUE(engine.device->Create(nullptr, 160, 120, 0, 0, 0));
-        engine.scene = new Rarevido3Z(engine.device);
+        engine.scene = new Scene(engine.device);
         clear_last_error();
     }
 

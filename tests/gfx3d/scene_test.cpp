@@ -1,10 +1,10 @@
 // The scene's object table and the commands that need no files or textures: building objects by
 // commands, triangles, the normal mode, user matrices.
-#include "core/engine_state.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
 #include "gfx3d/scene.h"
 #include "gfx3d/scene_commands.h"
 #include "object_fixtures.h"
-#include "values/last_error.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine.scene = new Rarevido3Z(nullptr);
+        engine.scene = new Scene(nullptr);
         clear_last_error();
     }
     void TearDown() override

@@ -1,8 +1,8 @@
 // The 3D view on a real OpenGL context: what the per-frame set-up resets, culling, and the mapping
 // between scene and screen.
-#include "gfx3d/scene_commands.h"
 #include "gfx2d/image_buffer.h"
 #include "gfx2d/texture_store.h"
+#include "gfx3d/scene_commands.h"
 #include "gfx3d/view.h"
 #include "scene_fixture.h"
 
@@ -17,7 +17,7 @@ using ViewTest = GlSceneTest;
 
 TEST_F(ViewTest, ViewSetUpResetsTheFrameState)
 {
-    Rarevido3Z& scene = *engine.scene;
+    Scene& scene = *engine.scene;
     set_cull_mode(5);
     GLint front = 0;
     glGetIntegerv(GL_FRONT_FACE, &front);

@@ -1,6 +1,6 @@
 // Keys by scan code, typed characters from real key presses, the mouse clamp and joysticks.
-#include "core/engine_state.h"
-#include "gfx2d/device.h"
+#include "foundation/engine_state.h"
+#include "gfx2d/graphics_device.h"
 #include "media/input_devices.h"
 #include "support/child_process.h"
 #include "support/private_display.h"
@@ -51,7 +51,7 @@ protected:
         // The window never has the focus here (other tests' windows take it on this display).
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-        device = new ZiziDURevodidu;
+        device = new GraphicsDevice;
         ASSERT_TRUE(device->Create(nullptr, 100, 80, 0, 0, 0));
         engine.device = device;
         // Six axes, 32 buttons, one hat.
@@ -74,7 +74,7 @@ protected:
         engine.device = nullptr;
     }
 
-    ZiziDURevodidu* device = nullptr;
+    GraphicsDevice* device = nullptr;
     InputDevices* input = nullptr;
     SDL_Joystick* joystick = nullptr;
     int virtual_index = -1;

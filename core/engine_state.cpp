@@ -1,3 +1,0 @@
-#include "core/engine_state.h"
-
-EngineState engine;

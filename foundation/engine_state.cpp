@@ -1,0 +1,3 @@
+#include "foundation/engine_state.h"
+
+EngineState engine;

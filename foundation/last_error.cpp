@@ -1,0 +1,52 @@
+#include "foundation/last_error.h"
+
+#include "foundation/engine_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+ProgramEnding program_ending = nullptr;
+
+}  // namespace
+
+void set_last_error(int32_t code)
+{
+    engine.last_error_line = engine.current_source_line;
+    engine.last_error_code = code;
+}
+
+void clear_last_error()
+{
+    engine.last_error_code = 0;
+}
+
+StringValue last_error_text()
+{
+    const char* message;
+    switch (engine.last_error_code) {
+    case error_none: message = "success"; break;
+    case error_no_such_file: message = "no such file"; break;
+    case error_out_of_memory: message = "out of memory"; break;
+    case error_out_of_bounds: message = "out of bounds"; break;
+    case error_out_of_data: message = "out of data"; break;
+    default: message = "unknown error"; break;
+    }
+    char text[1024];
+    std::snprintf(text, sizeof text, "%.4d %s", engine.last_error_code, message);
+    return StringValue(text);
+}
+
+void set_program_ending(ProgramEnding ending)
+{
+    program_ending = ending;
+}
+
+void end_with_error(int32_t code)
+{
+    set_last_error(code);
+    if (program_ending != nullptr) program_ending();
+    std::fflush(nullptr);
+    std::exit(0);
+}

@@ -1,0 +1,50 @@
+#include "foundation/timer.h"
+
+#include "foundation/engine_state.h"
+#include "platform/clock.h"
+
+ClockState clock_state;
+
+void timer_init()
+{
+    clock_state.high_resolution = false;
+    uint64_t frequency = platform_counter_frequency();
+    if (frequency > 0) {
+        clock_state.high_resolution = true;
+        clock_state.counter_frequency = static_cast<double>(frequency);
+    }
+}
+
+double timer_now()
+{
+    if (clock_state.high_resolution) {
+        // Wide product so a long uptime on a nanosecond counter cannot overflow.
+        unsigned __int128 product = static_cast<unsigned __int128>(platform_counter()) * 1000u;
+        double ms = static_cast<double>(product) / clock_state.counter_frequency;
+        if (clock_state.timer_base == 0) {
+            clock_state.timer_base = ms;
+            return 0;
+        }
+        return ms - clock_state.timer_base;
+    }
+    uint32_t ticks = static_cast<uint32_t>(platform_ticks_ms());
+    if (clock_state.timer_base == 0) clock_state.timer_base = ticks;
+    return static_cast<double>(static_cast<uint32_t>(platform_ticks_ms())) - clock_state.timer_base;
+}
+
+double elapsed_ms()
+{
+    return timer_now() - engine.timer_origin;
+}
+
+double frame_time()
+{
+    // Programs divide by it: never less than a millisecond.
+    double difference = engine.frame_time_now - engine.frame_time_previous;
+    return difference > 1 ? difference : 1;
+}
+
+void sleep_ms(int32_t ms)
+{
+    if (ms > 0) platform_sleep_ms(static_cast<uint32_t>(ms));
+}

@@ -1,0 +1,62 @@
+#include "runtime/debug_commands.h"
+
+#include "foundation/debugger_channel.h"
+#include "foundation/engine_state.h"
+#include "foundation/last_error.h"
+#include "media/input_devices.h"
+#include "platform/console.h"
+#include "platform/debugger.h"
+
+#include <cstdio>
+
+void debug_print(const StringValue& text)
+{
+    send_debugger_text(text);
+}
+
+void assert_true(int32_t value)
+{
+    if (value != 0) return;
+    send_debugger_text(StringValue("Assertion: Value = ") + value + "\n");
+    end_with_error(error_assertion);
+}
+
+void debug_break(int32_t line)
+{
+    if (!platform_debugger_attached()) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "BP%x", static_cast<uint32_t>(line));
+    platform_debugger_output(text);
+    engine.paused = false;
+    if (engine.input != nullptr) {
+        engine.input->PollKeyboard();
+        engine.input->movement_stale = 1;
+    }
+    engine.activation_requested = true;
+}
+
+void set_source_position(int32_t module, int32_t line)
+{
+    engine.current_source_module = module;
+    engine.current_source_line = line;
+}
+
+void open_console()
+{
+    platform_open_console();
+}
+
+void console_write(const StringValue& text)
+{
+    platform_write_output(text.c_str());
+}
+
+void console_write_error(const StringValue& text)
+{
+    platform_write_error(text.c_str());
+}
+
+StringValue console_read_line()
+{
+    return StringValue(platform_read_line(4094).c_str());
+}

@@ -1,0 +1,44 @@
+#include "runtime/native_import.h"
+
+#include "foundation/debugger_channel.h"
+#include "foundation/error_log.h"
+#include "platform/native_library.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LoadedModule {
+    std::string name;  // lower case
+    void* handle;
+};
+
+std::vector<LoadedModule> module_cache;
+
+}  // namespace
+
+void import_native_function(const StringValue& module, const StringValue& function, void** out)
+{
+    *out = nullptr;
+    std::string lower = module.c_str();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    for (const LoadedModule& loaded : module_cache) {
+        if (loaded.name == lower) {
+            *out = platform_find_symbol(loaded.handle, function.c_str());
+            return;
+        }
+    }
+    // This file system tells letter cases apart: the module is opened by the name as written.
+    void* handle = platform_load_library(module.c_str());
+    if (handle == nullptr) {
+        StringValue message = StringValue("DECLARE module not found: ") + module;
+        send_debugger_text(message + "\n");
+        append_log_line(message.c_str());
+        return;
+    }
+    module_cache.push_back({lower, handle});
+    *out = platform_find_symbol(handle, function.c_str());
+}

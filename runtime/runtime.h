@@ -1,0 +1,10 @@
+// The runtime: process entry, start-up and shutdown, frame presentation and the window procedure,
+// process commands, routines by name, native import and the debug commands.
+#pragma once
+
+#include "runtime/debug_commands.h"
+#include "runtime/lifecycle.h"
+#include "runtime/native_import.h"
+#include "runtime/presentation.h"
+#include "runtime/process_commands.h"
+#include "runtime/routines.h"
