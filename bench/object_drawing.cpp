@@ -8,10 +8,10 @@
 // objects, glFinish) in a hidden window; its iterations per second are frames per second.
 #include "foundation/engine_state.h"
 #include "gfx2d/graphics_device.h"
-#include "gfx3d/animation.h"
-#include "gfx3d/camera.h"
-#include "gfx3d/draw_mesh.h"
-#include "gfx3d/vertex_buffers.h"
+#include "gfx3d/drawing/animation.h"
+#include "gfx3d/drawing/camera.h"
+#include "gfx3d/drawing/draw_mesh.h"
+#include "gfx3d/drawing/vertex_buffers.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

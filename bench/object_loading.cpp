@@ -3,8 +3,8 @@
 // what parsing and building cost), and only allocating and writing as many bytes as the finished
 // meshes hold (the floor set by the meshes' size: every text vertex becomes 92-byte source and
 // triangle records).
-#include "gfx3d/object_reader.h"
-#include "gfx3d/object_writer.h"
+#include "gfx3d/objects/object_reader.h"
+#include "gfx3d/objects/object_writer.h"
 
 #include <benchmark/benchmark.h>
 

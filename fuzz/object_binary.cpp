@@ -1,6 +1,6 @@
 // Binary object files on arbitrary bytes: reading, then everything a loaded mesh goes through.
-#include "gfx3d/object_reader.h"
-#include "gfx3d/object_writer.h"
+#include "gfx3d/objects/object_reader.h"
+#include "gfx3d/objects/object_writer.h"
 
 #include <cstddef>
 #include <cstdint>

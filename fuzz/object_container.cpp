@@ -1,6 +1,6 @@
 // ";DDW" scene containers on arbitrary bytes: the settings text and the listing made from it.
 // Texture indexes of the listing must always name one of its textures, or none.
-#include "gfx3d/scene_container.h"
+#include "gfx3d/scene/scene_container.h"
 
 #include <cstddef>
 #include <cstdint>

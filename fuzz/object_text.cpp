@@ -1,5 +1,5 @@
 // "DDDA" text objects on arbitrary bytes: reading, then everything a loaded mesh goes through.
-#include "gfx3d/object_reader.h"
+#include "gfx3d/objects/object_reader.h"
 
 #include <cstddef>
 #include <cstdint>

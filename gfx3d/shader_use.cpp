@@ -4,7 +4,7 @@
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
 #include "gfx2d/gl_extensions.h"
-#include "gfx3d/scene.h"
+#include "gfx3d/scene/scene.h"
 
 #include <string>
 

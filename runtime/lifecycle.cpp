@@ -9,13 +9,14 @@
 #include "foundation/timer.h"
 #include "gfx2d/font_loading.h"
 #include "gfx2d/graphics_device.h"
-#include "gfx3d/scene.h"
+#include "gfx3d/scene/scene.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/window.h"
-#include "runtime/presentation.h"
+#include "runtime/frame.h"
 #include "runtime/routines.h"
+#include "runtime/window_commands.h"
 #include "values/random.h"
 
 #include <algorithm>

@@ -4,8 +4,9 @@
 #include "gfx2d/graphics_device.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "runtime/frame.h"
 #include "runtime/lifecycle.h"
-#include "runtime/presentation.h"
+#include "runtime/window_commands.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "runtime/debug_commands.h"
+#include "runtime/frame.h"
 #include "runtime/lifecycle.h"
 #include "runtime/native_import.h"
-#include "runtime/presentation.h"
 #include "runtime/process_commands.h"
 #include "runtime/routines.h"
+#include "runtime/waiting_commands.h"
+#include "runtime/window_commands.h"

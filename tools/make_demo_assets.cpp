@@ -7,7 +7,7 @@
 // about 15,000 textured quads whose stars each circle the centre once per animation cycle. The
 // output depends on nothing but this program, so every build makes the same bytes.
 #include "gfx2d/image_bmp.h"
-#include "gfx3d/object_writer.h"
+#include "gfx3d/objects/object_writer.h"
 
 #include <algorithm>
 #include <cmath>

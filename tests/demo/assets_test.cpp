@@ -1,7 +1,7 @@
 // The demo's generated media, read back through the engine's own readers: every object loops
 // cleanly, faces the camera and the particle texture comes out round.
 #include "gfx2d/image_bmp.h"
-#include "gfx3d/object_reader.h"
+#include "gfx3d/objects/object_reader.h"
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>

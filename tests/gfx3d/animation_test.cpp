@@ -1,5 +1,5 @@
 // Frame choice and blending into the working vertices.
-#include "gfx3d/animation.h"
+#include "gfx3d/drawing/animation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,11 @@
 #include "draw_fixture.h"
 
 #include "foundation/last_error.h"
-#include "gfx3d/draw_commands.h"
-#include "gfx3d/scene.h"
-#include "gfx3d/scene_commands.h"
+#include "gfx3d/debug_draw_commands.h"
+#include "gfx3d/light_commands.h"
+#include "gfx3d/object_building_commands.h"
+#include "gfx3d/object_commands.h"
+#include "gfx3d/scene/scene.h"
 
 namespace {
 

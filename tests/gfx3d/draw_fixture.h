@@ -3,13 +3,13 @@
 
 #include "foundation/engine_state.h"
 #include "gfx2d/graphics_device.h"
-#include "gfx3d/camera.h"
-#include "gfx3d/draw_mesh.h"
-#include "gfx3d/lights.h"
-#include "gfx3d/scene.h"
-#include "gfx3d/shadows.h"
-#include "gfx3d/vertex_buffers.h"
-#include "gfx3d/view.h"
+#include "gfx3d/drawing/camera.h"
+#include "gfx3d/drawing/draw_mesh.h"
+#include "gfx3d/drawing/lights.h"
+#include "gfx3d/drawing/shadows.h"
+#include "gfx3d/drawing/vertex_buffers.h"
+#include "gfx3d/scene/scene.h"
+#include "gfx3d/view_commands.h"
 #include "support/child_process.h"
 
 #include <GL/gl.h>

@@ -3,7 +3,7 @@
 #include "draw_fixture.h"
 
 #include "gfx2d/gl_extensions.h"
-#include "gfx3d/shading_values.h"
+#include "gfx3d/drawing/shading_values.h"
 
 #include <algorithm>
 #include <cmath>

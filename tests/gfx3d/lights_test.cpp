@@ -1,7 +1,7 @@
 // Lights, the special modes, fog and debug drawing on a real context.
 #include "draw_fixture.h"
 
-#include "gfx3d/debug_draw.h"
+#include "gfx3d/drawing/debug_draw.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The engine's array growth, triangle expansion, bounds, colour tables and the normal table.
-#include "gfx3d/mesh.h"
-#include "gfx3d/normal_table.h"
+#include "gfx3d/meshes/mesh.h"
+#include "gfx3d/objects/normal_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Normals per face and smoothed, tangents, and the present flags.
-#include "gfx3d/mesh.h"
+#include "gfx3d/meshes/mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Object files written by the tests themselves: a small binary builder and an error-log sandbox.
 #pragma once
 
-#include "gfx3d/object_reader.h"
+#include "gfx3d/objects/object_reader.h"
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Binary and text objects read from bytes: versions, fans, failures and their log lines, and the
 // round trips through both writers.
-#include "gfx3d/normal_table.h"
-#include "gfx3d/object_reader.h"
-#include "gfx3d/object_writer.h"
+#include "gfx3d/objects/normal_table.h"
+#include "gfx3d/objects/object_reader.h"
+#include "gfx3d/objects/object_writer.h"
 #include "object_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "foundation/engine_state.h"
 #include "foundation/last_error.h"
 #include "gfx2d/graphics_device.h"
-#include "gfx3d/scene.h"
+#include "gfx3d/scene/scene.h"
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,10 @@
 // commands, triangles, the normal mode, user matrices.
 #include "foundation/engine_state.h"
 #include "foundation/last_error.h"
-#include "gfx3d/scene.h"
-#include "gfx3d/scene_commands.h"
+#include "gfx3d/object_building_commands.h"
+#include "gfx3d/object_commands.h"
+#include "gfx3d/scene/scene.h"
+#include "gfx3d/transform_commands.h"
 #include "object_fixtures.h"
 
 #include <gtest/gtest.h>

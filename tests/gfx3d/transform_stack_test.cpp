@@ -1,5 +1,5 @@
 // Composition order, the rotation rules, the cache and the limits of the transform stack.
-#include "gfx3d/transform_stack.h"
+#include "gfx3d/drawing/transform_stack.h"
 
 #include <gtest/gtest.h>
 

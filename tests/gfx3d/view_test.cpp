@@ -2,8 +2,10 @@
 // between scene and screen.
 #include "gfx2d/image_buffer.h"
 #include "gfx2d/texture_store.h"
-#include "gfx3d/scene_commands.h"
-#include "gfx3d/view.h"
+#include "gfx3d/object_commands.h"
+#include "gfx3d/texture_commands.h"
+#include "gfx3d/transform_commands.h"
+#include "gfx3d/view_commands.h"
 #include "scene_fixture.h"
 
 #include <GL/gl.h>

@@ -1,0 +1,81 @@
+#include "runtime/waiting_commands.h"
+
+#include "foundation/engine_state.h"
+#include "foundation/timer.h"
+#include "media/input_devices.h"
+#include "runtime/window_messages.h"
+
+namespace {
+
+bool any_joystick_input()
+{
+    InputDevices& input = *engine.input;
+    for (int index = input.joystick_count - 1; index >= 0; --index) {
+        JoystickState state = input.ReadJoystick(index);
+        for (uint8_t button : state.buttons) {
+            if (button != 0) return true;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            double value = input.JoystickAxis(index, axis);
+            if (value > 0.1 || value < -0.1) return true;
+        }
+        if (input.JoystickHatX(index) != 0 || input.JoystickHatY(index) != 0) return true;
+    }
+    return false;
+}
+
+bool any_mouse_button_down()
+{
+    MouseReading reading = engine.input->ReadMouse();
+    return reading.button1 || reading.button2 || reading.button3;
+}
+
+void discard_typed_characters()
+{
+    // A held key yields its character once, so at most one character per held key is waiting.
+    for (int i = 0; i < 256 && !engine.input->KeyCharacter().empty(); ++i) {
+    }
+}
+
+}  // namespace
+
+// Returns after about 75 ms, or as soon as a key, the mouse or a joystick shows input.
+void wait_for_any_input_briefly()
+{
+    if (engine.input == nullptr) return;
+    InputDevices& input = *engine.input;
+    int x = 0, y = 0, first = 0, second = 0;
+    input.MouseState(&x, &y, &first, &second);
+    for (int pass = 0; pass < 15; ++pass) {
+        pump_with_window_message_routine();
+        poll_keyboard_and_mark_movement_stale();
+        end_on_escape();
+        for (int key = 0; key < 255; ++key) {
+            if (input.KeyDown(key)) return;
+        }
+        int now_x = 0, now_y = 0, now_first = 0, now_second = 0;
+        input.MouseState(&now_x, &now_y, &now_first, &now_second);
+        if (now_x != x || now_y != y || now_first != first || now_second != second) return;
+        if (any_joystick_input()) return;
+        sleep_ms(5);
+    }
+}
+
+void wait_for_key()
+{
+    if (engine.input == nullptr) return;
+    discard_typed_characters();
+    while (engine.input->KeyCharacter().empty()) {
+        pump_with_window_message_routine();
+        wait_for_any_input_briefly();
+    }
+    discard_typed_characters();
+}
+
+void wait_for_mouse_click()
+{
+    if (engine.input == nullptr) return;
+    while (any_mouse_button_down()) sleep_ms(1);
+    while (!any_mouse_button_down()) wait_for_any_input_briefly();
+    while (any_mouse_button_down()) sleep_ms(1);
+}
