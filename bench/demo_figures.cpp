@@ -11,6 +11,11 @@
 // objects, the frames-per-second line, presentation), against the engine's own share of it:
 // blending the two frames of every object, uploading the result, and the text line.
 #include "marlune.h"
+#include "files/file_resolver.h"
+#include "gfx3d/drawing/animation.h"
+#include "gfx3d/drawing/vertex_buffers.h"
+#include "gfx3d/scene/scene.h"
+#include "runtime/lifecycle.h"
 #include "../tests/demo/screen_watch.h"
 
 #include <GL/gl.h>

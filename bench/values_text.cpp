@@ -1,7 +1,8 @@
 // Numbers as text, find and byte-wise appending against the C and C++ libraries doing the same work.
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "foundation/string_value.h"
-#include "values/string_functions.h"
+#include "values/string_commands.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,13 @@
 #include "files/channels.h"
 
+#include "files/channel_commands.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/line_reader.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 
 #include <cmath>
 #include <cstring>
@@ -66,6 +69,9 @@ uint64_t integer_bits(double value)
 
 }  // namespace
 
+// mode >= 1: read, through the main resolver, so archive members open as memory channels.
+// mode 0: write, replacing the file. mode < 0: append, creating the file if absent.
+// False and error 3 when the name does not open; a successful open clears the last error.
 bool open_channel(double channel, const StringValue& name, double mode)
 {
     int index = channel_index(channel);
@@ -99,6 +105,7 @@ void close_channel(double channel)
     channel_table(index).close();
 }
 
+// The lowest channel that is not open, -1 when all are.
 double free_channel()
 {
     for (int i = 0; i < channel_count; ++i)
@@ -157,6 +164,7 @@ double channel_read_double(double channel)
     return value;
 }
 
+// count bytes as text, which ends at the first zero byte; count <= 0 gives the empty text.
 StringValue channel_read_bytes(double channel, double count)
 {
     FileStream& stream = open_channel_or_end(channel);
@@ -172,6 +180,7 @@ StringValue channel_read_bytes(double channel, double count)
     return StringValue(bytes.data());
 }
 
+// Up to LF, the CR before it removed, at most 1023 bytes (a longer line continues as the next).
 StringValue channel_read_line(double channel)
 {
     FileStream& stream = open_channel_or_end(channel);
@@ -190,6 +199,7 @@ int32_t channel_read_line_integer(double channel)
     return text_to_integer(channel_read_line(channel).c_str());
 }
 
+// Integers are truncated to the width, floats narrowed. Disk channels only.
 void channel_write_int8(double channel, double value)
 {
     write_value(channel, integer_bits(value), 1);
@@ -235,6 +245,7 @@ void channel_write_double(double channel, double value)
     write_value(channel, bits, 8);
 }
 
+// The text's bytes, no terminator.
 void channel_write_text(double channel, const StringValue& text)
 {
     FileStream& stream = open_channel_or_end(channel);
@@ -242,6 +253,7 @@ void channel_write_text(double channel, const StringValue& text)
         end_with_error(error_no_such_file);
 }
 
+// The text, then CR LF.
 void channel_write_line(double channel, const StringValue& text)
 {
     FileStream& stream = open_channel_or_end(channel);
@@ -250,11 +262,13 @@ void channel_write_line(double channel, const StringValue& text)
         end_with_error(error_no_such_file);
 }
 
+// Bytes read and sought; writing leaves it alone.
 double channel_position(double channel)
 {
     return open_channel_or_end(channel).position;
 }
 
+// origin 0: to distance; origin > 0: by distance; origin < 0: to the size at open + distance.
 void channel_seek(double channel, double distance, double origin)
 {
     FileStream& stream = open_channel_or_end(channel);

@@ -1,7 +1,8 @@
-#include "files/directories.h"
+#include "files/file_commands.h"
 
 #include "files/file_stream.h"
 #include "files/name_case.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
@@ -20,6 +21,7 @@ bool less_ignoring_case(const StringValue& a, const StringValue& b)
 
 }  // namespace
 
+// The size of the file (memory files included, no resolver); 0 and error 3 when it does not open.
 double file_size(const StringValue& name)
 {
     FileStream stream;
@@ -36,6 +38,8 @@ bool file_exists(const StringValue& name)
     return stream.open_read(name.c_str());
 }
 
+// In blocks of 4096 bytes; the source may be a memory file. The destination is replaced, and
+// deleted again when a block cannot be read or written. Error 3 when the source does not open.
 bool copy_file(const StringValue& source, const StringValue& destination)
 {
     FileStream from;
@@ -77,6 +81,7 @@ bool is_directory(const StringValue& path)
     return platform_is_directory(to_system_path(path.c_str()).c_str());
 }
 
+// With "/" separators and a "/" at the end.
 StringValue current_directory()
 {
     std::string path = platform_current_directory();
@@ -84,6 +89,7 @@ StringValue current_directory()
     return StringValue(path.c_str());
 }
 
+// False and error 3 when the folder cannot be entered.
 bool set_current_directory(const StringValue& path)
 {
     if (!platform_set_current_directory(to_system_path(path.c_str()))) {
@@ -100,6 +106,8 @@ void path_to_forward_slashes(StringValue& path)
     std::replace(text, text + path.length(), '\\', '/');
 }
 
+// "*.*" matches every name; "*" any run of characters, "?" any one character but "."; other
+// characters match without regard to letter case.
 bool wildcard_match(const char* pattern, const char* name)
 {
     if (std::string_view(pattern) == "*.*") return true;
@@ -124,6 +132,9 @@ bool wildcard_match(const char* pattern, const char* name)
     return *pattern == 0;
 }
 
+// Lists the current directory into names: every folder ("." and ".." included, whatever the
+// pattern), then the files that match the pattern, each group sorted without regard to letter
+// case. Returns files + 65536 * folders.
 double list_directory(const StringValue& pattern, TextArray& names)
 {
     std::vector<PlatformDirectoryEntry> entries;

@@ -4,6 +4,7 @@
 #include "files/file_stream.h"
 #include "files/memory_files.h"
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"

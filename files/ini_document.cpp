@@ -1,5 +1,6 @@
 #include "files/ini_document.h"
 
+#include "files/file_commands.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/line_reader.h"
@@ -162,6 +163,7 @@ IniDocument& program_ini()
 
 }  // namespace
 
+// The program's INI document.
 void ini_open(const StringValue& name)
 {
     program_ini().open(name);

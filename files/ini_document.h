@@ -8,6 +8,7 @@
 // Writing: "[name]" and "key=value" lines ended by CR LF; comments and spacing are not kept.
 #pragma once
 
+#include "files/file_commands.h"
 #include "foundation/string_value.h"
 
 #include <string>
@@ -53,8 +54,3 @@ private:
     StringValue pending_section_;
     bool section_started_ = false;
 };
-
-// The program's INI document.
-void ini_open(const StringValue& name);
-StringValue ini_get(const StringValue& section, const StringValue& key, const StringValue& default_value);
-void ini_put(const StringValue& section, const StringValue& key, const StringValue& value);

@@ -1,11 +1,14 @@
 #include "files/line_table.h"
 
+#include "files/file_commands.h"
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/line_reader.h"
 #include "files/memory_files.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -87,6 +90,8 @@ void write_back_line_table()
     platform_replace_file(t.write_path, content.data(), content.size());
 }
 
+// 0 with the line's text (trailing control bytes removed; "NO_DATA" when nothing is left);
+// 7 and "NO_DATA" for a line outside 0-255; 3 and "NO_FILE" when the file does not open.
 double read_table_line(const StringValue& file, double line, StringValue& text)
 {
     int index = line_index(line);
@@ -120,6 +125,8 @@ int32_t read_table_line_integer(const StringValue& file, double line)
     return text_to_integer(text.c_str());
 }
 
+// Stores the text (cut to 1023 bytes) as the line; nothing reaches the disk until the write-back.
+// 7 for a line outside 0-255, else 0.
 double write_table_line(const StringValue& file, double line, const StringValue& text)
 {
     int index = line_index(line);
@@ -138,6 +145,7 @@ double write_table_line(const StringValue& file, double line, const StringValue&
     return 0;
 }
 
+// The number's text by the engine's number rule.
 double write_table_line_number(const StringValue& file, double line, double value)
 {
     return write_table_line(file, line, number_to_text(value));

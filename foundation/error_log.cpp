@@ -1,5 +1,6 @@
 #include "foundation/error_log.h"
 
+#include "foundation/system_commands.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
@@ -11,6 +12,7 @@ std::string error_log_path()
     return platform_temp_directory() + "ErrorLog.txt";
 }
 
+// Appends the text and CR LF; tries five times, 10 ms apart, then drops the line.
 void append_log_line(const char* text)
 {
     std::string path = error_log_path();

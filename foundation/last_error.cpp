@@ -1,6 +1,7 @@
 #include "foundation/last_error.h"
 
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@ ProgramEnding program_ending = nullptr;
 
 }  // namespace
 
+// Stores the code and the source line the program last reported.
 void set_last_error(int32_t code)
 {
     engine.last_error_line = engine.current_source_line;
@@ -22,6 +24,7 @@ void clear_last_error()
     engine.last_error_code = 0;
 }
 
+// "%.4d %s": the code in four digits and its message.
 StringValue last_error_text()
 {
     const char* message;

@@ -1,5 +1,6 @@
 #include "foundation/number_text.h"
 
+#include "foundation/number_text_commands.h"
 #include "foundation/string_value.h"
 
 #include <charconv>
@@ -96,6 +97,8 @@ StringValue integer_to_text(int32_t value)
     return StringValue(value);
 }
 
+// Leading blanks, sign, digits, fraction, exponent; stops at the first byte that does not fit;
+// 0 when nothing fits.
 double text_to_double(const char* text)
 {
     if (text == nullptr) return 0;
@@ -108,6 +111,7 @@ double text_to_double(const char* text)
     return std::strtod(p, nullptr);
 }
 
+// Leading blanks, sign, digits; stops at the first non-digit; saturates at the 32-bit limits.
 int32_t text_to_integer(const char* text)
 {
     if (text == nullptr) return 0;
@@ -117,6 +121,8 @@ int32_t text_to_integer(const char* text)
     return static_cast<int32_t>(value);
 }
 
+// A command's number where an integer is meant: truncated toward zero, saturated at the 32-bit
+// limits, 0 for not-a-number.
 int32_t truncate_to_int32(double value)
 {
     if (std::isnan(value)) return 0;

@@ -1,5 +1,6 @@
 #include "foundation/platform_info.h"
 
+#include "foundation/system_commands.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "foundation/string_value.h"
+#include "foundation/system_commands.h"
 
 #include <cstdint>
 #include <string>
 
-StringValue platform_info(const StringValue& key);
 // The two-letter interface language code for a Windows language identifier.
 std::string locale_code_for_language(uint16_t language_id);
 

@@ -1,6 +1,7 @@
 #include "foundation/string_value.h"
 
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 
 #include <cstdlib>
 #include <cstring>

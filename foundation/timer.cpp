@@ -1,6 +1,7 @@
 #include "foundation/timer.h"
 
 #include "foundation/engine_state.h"
+#include "foundation/system_commands.h"
 #include "platform/clock.h"
 
 ClockState clock_state;
@@ -15,6 +16,7 @@ void timer_init()
     }
 }
 
+// Milliseconds since the first reading; the first call returns 0.
 double timer_now()
 {
     if (clock_state.high_resolution) {
@@ -32,11 +34,13 @@ double timer_now()
     return static_cast<double>(static_cast<uint32_t>(platform_ticks_ms())) - clock_state.timer_base;
 }
 
+// The program's clock: timer_now minus the reading taken at the end of start-up.
 double elapsed_ms()
 {
     return timer_now() - engine.timer_origin;
 }
 
+// Between the last two presented frames, at least 1.
 double frame_time()
 {
     // Programs divide by it: never less than a millisecond.

@@ -1,6 +1,8 @@
 // The engine's millisecond clock.
 #pragma once
 
+#include "foundation/system_commands.h"
+
 #include <cstdint>
 
 struct ClockState {
@@ -12,10 +14,3 @@ struct ClockState {
 extern ClockState clock_state;
 
 void timer_init();
-// Milliseconds since the first reading; the first call returns 0.
-double timer_now();
-// The program's clock: timer_now minus the reading taken at the end of start-up.
-double elapsed_ms();
-// Between the last two presented frames, at least 1.
-double frame_time();
-void sleep_ms(int32_t ms);

@@ -1,5 +1,6 @@
 // Decryption of arbitrary hex text under an arbitrary key: the first input byte is the key length.
 #include "values/string_cipher.h"
+#include "values/string_commands.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
+#include "values/string_commands.h"
 // The pair-keyed search and find last on arbitrary bytes, checked against the standard library's
 // plain search; replace alongside. The first input byte splits pattern from text.
-#include "values/string_functions.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,5 +1,5 @@
+#include "values/string_commands.h"
 // URL decoding of arbitrary bytes, and the round trip through encoding that must give them back.
-#include "values/string_functions.h"
 
 #include <cstdlib>
 #include <cstring>

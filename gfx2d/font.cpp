@@ -1,9 +1,12 @@
 #include "gfx2d/font.h"
 
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/text_commands.h"
 #include "gfx2d/text_vertices.h"
 #include "gfx2d/texture_store.h"
 
@@ -174,6 +177,7 @@ void DrawText3D(GraphicsDevice& device, int32_t font, const char* text, float x,
     if (lighting) glEnable(GL_LIGHTING);
 }
 
+// The language's commands, all on the current font.
 void print_text(const StringValue& text, double x, double y, double proportional)
 {
     if (engine.device == nullptr) return;
@@ -181,6 +185,7 @@ void print_text(const StringValue& text, double x, double y, double proportional
              truncate_to_int32(proportional) != 0);
 }
 
+// Numbers outside 0 to 31 set error 7 and keep the current font.
 void set_font(double font_number)
 {
     const int32_t font = truncate_to_int32(font_number);
@@ -212,6 +217,7 @@ void font_size(int32_t& cell_width, int32_t& cell_height)
     cell_height = slot.height / grid_rows(slot);
 }
 
+// The lowest font whose image is narrower than 16 pixels (never loaded), or -1.
 int32_t first_free_font()
 {
     if (engine.device == nullptr) return -1;

@@ -3,6 +3,7 @@
 
 #include "foundation/string_value.h"
 #include "gfx2d/font_glyph.h"
+#include "gfx2d/text_commands.h"
 
 #include <cstdint>
 
@@ -28,12 +29,3 @@ void DrawText(GraphicsDevice& device, int32_t font, const char* text, float x, f
 // units facing the camera, centred on the point; size 0 prints fixed-width screen text centred
 // above the point's projection.
 void DrawText3D(GraphicsDevice& device, int32_t font, const char* text, float x, float y, float z, float size);
-
-// The language's commands, all on the current font.
-void print_text(const StringValue& text, double x, double y, double proportional);
-// Numbers outside 0 to 31 set error 7 and keep the current font.
-void set_font(double font);
-int32_t text_width(const StringValue& text, double proportional);
-void font_size(int32_t& cell_width, int32_t& cell_height);
-// The lowest font whose image is narrower than 16 pixels (never loaded), or -1.
-int32_t first_free_font();

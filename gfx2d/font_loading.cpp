@@ -3,12 +3,15 @@
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/font.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx2d/image_file.h"
 #include "gfx2d/image_texels.h"
+#include "gfx2d/text_commands.h"
 #include "gfx2d/texture_store.h"
 
 #include <string>
@@ -29,6 +32,9 @@ bool LoadFontImage(GraphicsDevice& device, int32_t font, const char* path)
     return StoreImageInSlot(device, slot, image, false);
 }
 
+// The language's command: loads a font image into font n (0 to 31) and makes it current. A missing or unreadable file sets
+// error 3 and puts the built-in font in its place; n above 31 sets error 7 and loads into the
+// current font instead.
 void load_font(const StringValue& file, double font_number)
 {
     set_last_error(error_none);

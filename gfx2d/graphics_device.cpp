@@ -3,9 +3,12 @@
 #include "foundation/engine_state.h"
 #include "foundation/error_log.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "foundation/platform_info.h"
+#include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/screen_commands.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
 
@@ -344,6 +347,7 @@ void GraphicsDevice::GetDesktopSize(int* width_out, int* height_out) const
     *height_out = engine.desktop_height;
 }
 
+// The clear command: per-frame clearing with this colour (-1 none), the buffer cleared now.
 void clear_screen(double colour)
 {
     if (engine.device != nullptr) engine.device->Clear(truncate_to_int32(colour));

@@ -2,6 +2,7 @@
 // on the graphics side.
 #pragma once
 
+#include "gfx2d/screen_commands.h"
 #include "gfx2d/texture_slot.h"
 #include "platform/window.h"
 
@@ -97,8 +98,3 @@ private:
     void CheckSoftwareRenderer();
     void UnbindTextures();
 };
-
-// The clear command: per-frame clearing with this colour (-1 none), the buffer cleared now.
-void clear_screen(double colour);
-void set_frame_rate_limit(double frames_per_second);
-void set_smoothing(double flag);

@@ -3,9 +3,12 @@
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/image_commands.h"
 #include "gfx2d/image_file.h"
 #include "gfx2d/read_sprite.h"
 #include "gfx2d/texture_store.h"
@@ -60,6 +63,8 @@ bool SaveImageFile(const char* path, const ImageBuffer& image)
     return stream.open_write(path) && stream.write(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
+// The language's commands. Each sets the last-error code: 3 when the file does not resolve or no
+// reader takes it, 7 for a slot number outside the table.
 void load_sprite(const StringValue& file, double slot)
 {
     load_sprite_command(file, slot, false);
@@ -70,6 +75,7 @@ void load_normal_map(const StringValue& file, double slot)
     load_sprite_command(file, slot, true);
 }
 
+// Loads, then sets the animation frame size when the slot holds an image.
 void load_sprite_frames(const StringValue& file, double slot_number, double frame_width, double frame_height)
 {
     load_sprite_command(file, slot_number, false);
@@ -81,6 +87,7 @@ void load_sprite_frames(const StringValue& file, double slot_number, double fram
     entry.frame_height = static_cast<int16_t>(truncate_to_int32(frame_height));
 }
 
+// Writes the slot's image to a file; false and error 3 when it cannot be read back or written.
 bool save_sprite(const StringValue& file, double slot_number)
 {
     const int32_t slot = truncate_to_int32(slot_number);

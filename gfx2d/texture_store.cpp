@@ -2,8 +2,10 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/image_commands.h"
 #include "gfx2d/image_texels.h"
 #include "gfx2d/read_sprite.h"
 
@@ -146,6 +148,7 @@ void BindTexture(GraphicsDevice& device, int32_t slot, int32_t second_slot, bool
     else bind_on_current_unit(second_slot >= 0 ? second_slot : slot);
 }
 
+// 0, 0 for an empty slot or one outside the table.
 void sprite_size(double slot_number, int32_t& width, int32_t& height)
 {
     const int32_t slot = truncate_to_int32(slot_number);
@@ -155,6 +158,7 @@ void sprite_size(double slot_number, int32_t& width, int32_t& height)
     height = engine.device->slots[slot].height;
 }
 
+// The lowest empty sprite slot, or -1.
 int32_t first_free_sprite()
 {
     if (engine.device == nullptr) return -1;
@@ -163,12 +167,15 @@ int32_t first_free_sprite()
     return -1;
 }
 
+// Both the sprite and the font colour key; -1 disables keying.
 void set_colour_key(double colour)
 {
     if (engine.device == nullptr) return;
     engine.device->sprite_colour_key = engine.device->font_colour_key = truncate_to_int32(colour);
 }
 
+// One pixel per element: red in the low byte, then green, blue and alpha. False (slot unchanged)
+// unless width × height is the array's element count.
 bool array_to_sprite(const IntegerArray& pixels, double slot_number, double width_number, double height_number)
 {
     const int32_t slot = truncate_to_int32(slot_number);
@@ -186,6 +193,7 @@ bool array_to_sprite(const IntegerArray& pixels, double slot_number, double widt
     return StoreImageInSlot(*engine.device, slot, image, false);
 }
 
+// Fills the array with the slot's width × height pixels; false for an empty slot.
 bool sprite_to_array(IntegerArray& pixels, double slot_number)
 {
     const int32_t slot = truncate_to_int32(slot_number);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gfx2d/image_buffer.h"
+#include "gfx2d/image_commands.h"
 #include "gfx2d/texture_slot.h"
 #include "values/arrays.h"
 
@@ -33,15 +34,3 @@ void BindTexture(GraphicsDevice& device, int32_t slot, int32_t second_slot, bool
                  const GLuint* names = nullptr);
 
 // The language's commands.
-
-// 0, 0 for an empty slot or one outside the table.
-void sprite_size(double slot, int32_t& width, int32_t& height);
-// The lowest empty sprite slot, or -1.
-int32_t first_free_sprite();
-// Both the sprite and the font colour key; -1 disables keying.
-void set_colour_key(double colour);
-// One pixel per element: red in the low byte, then green, blue and alpha. False (slot unchanged)
-// unless width × height is the array's element count.
-bool array_to_sprite(const IntegerArray& pixels, double slot, double width, double height);
-// Fills the array with the slot's width × height pixels; false for an empty slot.
-bool sprite_to_array(IntegerArray& pixels, double slot);

@@ -2,6 +2,7 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx3d/drawing/debug_draw.h"
 #include "gfx3d/scene/scene.h"
 

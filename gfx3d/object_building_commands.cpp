@@ -2,6 +2,7 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx3d/drawing/vertex_buffers.h"
 #include "gfx3d/scene/scene.h"
 

@@ -3,8 +3,10 @@
 #include "foundation/debugger_channel.h"
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx3d/scene/scene.h"
+#include "gfx3d/shader_commands.h"
 
 #include <string>
 
@@ -34,6 +36,8 @@ void report_shader_error(const char* text)
     debug_message(text);
 }
 
+// 0..254 makes that table entry's program current (0, fixed-function drawing, for an empty
+// entry); anything else stops using programs.
 void use_shader(double index)
 {
     Scene* scene = engine.scene;

@@ -2,6 +2,7 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/drawing/shading_values.h"

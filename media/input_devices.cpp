@@ -3,6 +3,9 @@
 #include "foundation/engine_state.h"
 #include "foundation/error_log.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
+#include "foundation/system_commands.h"
+#include "media/input_commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -282,6 +285,7 @@ void InputDevices::ShutdownInput()
     input_system = false;
 }
 
+// The language's input commands on the engine's input object.
 double key_down(double key)
 {
     return engine.input != nullptr ? engine.input->KeyDown(truncate_to_int32(key)) : 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/string_value.h"
+#include "media/input_commands.h"
 #include "platform/input.h"
 
 #include <cstdint>
@@ -88,20 +89,3 @@ private:
     bool ValidJoystick(int index) const;
     void SampleMovement();
 };
-
-// The language's input commands on the engine's input object.
-double key_down(double key);
-StringValue key_character();
-double mouse_axis(double n);
-void mouse_state(double* x, double* y, double* button1, double* button2);
-double any_mouse_button();
-double mouse_count();
-void select_mouse(double index);
-double joystick_count();
-StringValue joystick_name(double index);
-double joystick_axis(double index, double axis);
-double joystick_hat_x(double index);
-double joystick_hat_y(double index);
-double joystick_button(double index, double button);
-void joystick_summary(double* x, double* y, double* button0, double* button1);
-void rumble(double index, double milliseconds, double x, double y);

@@ -14,6 +14,7 @@ void debug_print(const StringValue& text)
     send_debugger_text(text);
 }
 
+// Ends the program with error 21 when the value is 0.
 void assert_true(int32_t value)
 {
     if (value != 0) return;
@@ -21,6 +22,7 @@ void assert_true(int32_t value)
     end_with_error(error_assertion);
 }
 
+// "BP" + the line in lower-case hexadecimal, then the window is brought back at the next frame.
 void debug_break(int32_t line)
 {
     if (!platform_debugger_attached()) return;

@@ -1,18 +1,15 @@
-// Debug output, assertions, the source-line hook and the console.
+// Program and process: debug output, assertions, the source-line hook and the console.
 #pragma once
 
 #include "foundation/string_value.h"
 
 #include <cstdint>
 
-void debug_print(const StringValue& text);
-// Ends the program with error 21 when the value is 0.
-void assert_true(int32_t value);
-// "BP" + the line in lower-case hexadecimal, then the window is brought back at the next frame.
-void debug_break(int32_t line);
-void set_source_position(int32_t module, int32_t line);
-
-void open_console();
-void console_write(const StringValue& text);
-void console_write_error(const StringValue& text);
-StringValue console_read_line();
+void debug_print(const StringValue& text);  // Text to the debugger channel.
+void assert_true(int32_t value);  // Ends the program with error 21 when the value is 0.
+void debug_break(int32_t line);  // Tells the debugger the line and brings the window back.
+void set_source_position(int32_t module, int32_t line);  // The module and line the program is at, for error reports.
+void open_console();  // Opens a console for the program.
+void console_write(const StringValue& text);  // Text to standard output.
+void console_write_error(const StringValue& text);  // Text to standard error.
+StringValue console_read_line();  // One line from standard input.

@@ -2,15 +2,19 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx3d/drawing/shadows.h"
 #include "gfx3d/scene/scene.h"
+#include "gfx3d/shader_commands.h"
 #include "gfx3d/shader_use.h"
 #include "gfx3d/texture_commands.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "runtime/lifecycle.h"
+#include "runtime/program_commands.h"
+#include "runtime/window_commands.h"
 #include "runtime/window_messages.h"
 
 #include <GL/gl.h>

@@ -2,12 +2,11 @@
 #pragma once
 
 #include "foundation/program.h"
+#include "runtime/window_commands.h"
 
 #include <functional>
 
 class GraphicsDevice;
-
-void present_frame();  // Shows the frame: pause loop, Esc and Alt+F4 checks, messages, swap and pacing.
 
 // Swaps, clears and waits for the device's next frame time, pumping messages meanwhile.
 void present_and_pace(GraphicsDevice& device, ProgramRoutine callback);

@@ -6,17 +6,21 @@
 #include "foundation/engine_state.h"
 #include "foundation/error_log.h"
 #include "foundation/last_error.h"
+#include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "gfx2d/font_loading.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/screen_commands.h"
 #include "gfx3d/scene/scene.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "runtime/frame.h"
+#include "runtime/program_commands.h"
 #include "runtime/routines.h"
 #include "runtime/window_commands.h"
+#include "values/math_commands.h"
 #include "values/random.h"
 
 #include <algorithm>
@@ -101,6 +105,8 @@ int initialise_engine(int show_mode, const StringValue& title)
     return 1;
 }
 
+// Offers "MRL_ON_QUIT" once, then releases the engine's objects in their binding order. A second
+// call releases nothing twice.
 void shutdown_engine()
 {
     if (!engine.quit_callback_done) {
@@ -134,6 +140,7 @@ void shutdown_engine()
     append_log_line("mrl is shut down");
 }
 
+// Logs the end position in debug mode, shuts down and exits with code 0, errors included.
 void end_program()
 {
     if (engine.debug_mode) {

@@ -1,7 +1,8 @@
-#include "runtime/native_import.h"
+#include "runtime/program_commands.h"
 
 #include "foundation/debugger_channel.h"
 #include "foundation/error_log.h"
+#include "foundation/system_commands.h"
 #include "platform/native_library.h"
 
 #include <cctype>
@@ -19,6 +20,8 @@ std::vector<LoadedModule> module_cache;
 
 }  // namespace
 
+// out receives the function, or null when the module or the function is missing. Modules stay
+// loaded for the rest of the run, cached by their lower-case name.
 void import_native_function(const StringValue& module, const StringValue& function, void** out)
 {
     *out = nullptr;

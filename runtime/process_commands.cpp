@@ -6,11 +6,13 @@
 #include "platform/process.h"
 #include "runtime/frame.h"
 #include "runtime/lifecycle.h"
+#include "runtime/program_commands.h"
 #include "runtime/window_commands.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+// An empty name gives every variable, one "name=value" line each.
 StringValue get_environment(const StringValue& name)
 {
     if (name.empty()) return platform_environment_block().c_str();
@@ -23,6 +25,7 @@ void set_environment(const StringValue& name, const StringValue& value)
     platform_set_environment(name.c_str(), value.c_str());
 }
 
+// 1 when the process started; with wait, exit_code gets its exit code.
 double run_process(const StringValue& command_line, double wait, double /*show*/, double* exit_code)
 {
     // There is no window of another program to show or hide here; show is accepted and ignored.
@@ -48,6 +51,7 @@ void shell_open_and_end(const StringValue& target)
     end_program();
 }
 
+// The chosen file with "/" separators, or "NO_FILE".
 StringValue file_request(double open, const StringValue& filter)
 {
     std::string directory = platform_current_directory();

@@ -1,6 +1,7 @@
 #include "runtime/routines.h"
 
 #include "foundation/debugger_channel.h"
+#include "runtime/program_commands.h"
 
 #include <cstring>
 
@@ -22,6 +23,8 @@ ProgramRoutine find_routine(const char* name)
     return nullptr;
 }
 
+// 1 when a routine of that exact name was found and called, else 0 (and, except for the quit and
+// window-message routines, a "CALLBYNAME" failure message to the debugger).
 double call_by_name(const StringValue& name)
 {
     if (ProgramRoutine routine = find_routine(name.c_str())) {

@@ -1,6 +1,7 @@
 #include "runtime/waiting_commands.h"
 
 #include "foundation/engine_state.h"
+#include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "media/input_devices.h"
 #include "runtime/window_messages.h"

@@ -2,10 +2,12 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/graphics_device.h"
 #include "media/input_devices.h"
 #include "platform/window.h"
 #include "runtime/frame.h"
+#include "runtime/program_commands.h"
 #include "runtime/routines.h"
 #include "runtime/window_messages.h"
 

@@ -1,7 +1,8 @@
-#include "values/data_list.h"
+#include "values/data_commands.h"
 
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 
 namespace {
 
@@ -18,12 +19,15 @@ const DataItem& next_item()
 
 }  // namespace
 
+// Selects the list the reads take their items from and rewinds it to its first item.
 void restore_data(DataList& list)
 {
     current_list = &list;
     list.position = 0;
 }
 
+// Each read takes the next item. Reading with no list selected or past its last item sets error 20
+// and ends the program.
 StringValue read_data_text()
 {
     const DataItem& item = next_item();

@@ -1,26 +1,21 @@
-// The language's math commands: doubles in and out, angles in degrees.
+// Values: math in degrees and random numbers.
 #pragma once
 
 #include <cstdint>
 
-double sine(double degrees);
-double cosine(double degrees);
-double tangent(double degrees);
-// atan2(y, x) in degrees.
-double arc_tangent(double y, double x);
-// 90 / -90 at and beyond +1 / -1.
-double arc_sine(double x);
-// 0 / 180 at and beyond +1 / -1.
-double arc_cosine(double x);
-double square_root(double x);
-double power(double x, double y);
-// fmod; 0 when y is 0.
-double float_remainder(double x, double y);
-// Truncating division's remainder (sign of a); 0 when b is 0.
-int32_t integer_remainder(int32_t a, int32_t b);
-double absolute_value(double x);
-// The smallest integer has no positive counterpart and comes back unchanged.
-int32_t absolute_value(int32_t x);
-// Length of the number's text: the ten-digit rule for doubles, plain decimal for integers.
-int32_t text_length_of(double x);
-int32_t text_length_of(int32_t x);
+double sine(double degrees);  // Sine of degrees.
+double cosine(double degrees);  // Cosine of degrees.
+double tangent(double degrees);  // Tangent of degrees.
+double arc_tangent(double y, double x);  // Angle of (x, y) in degrees.
+double arc_sine(double x);  // In degrees.
+double arc_cosine(double x);  // In degrees.
+double square_root(double x);  // Square root.
+double power(double x, double y);  // x to the power y.
+double float_remainder(double x, double y);  // Remainder of x / y.
+int32_t integer_remainder(int32_t a, int32_t b);  // Remainder of a / b; 0 for b = 0.
+int32_t absolute_value(int32_t x);  // Without its sign.
+double absolute_value(double x);  // Without its sign.
+int32_t text_length_of(int32_t x);  // Length of the number as text.
+int32_t text_length_of(double x);  // Length of the number as text.
+void seed_random(int32_t seed);  // Starts the random sequence.
+int32_t random_integer(int32_t n);  // A random integer 0..n - 1.

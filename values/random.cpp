@@ -1,3 +1,4 @@
+#include "values/math_commands.h"
 #include "values/random.h"
 
 #include <cstring>
@@ -67,6 +68,7 @@ void seed_random(int32_t seed)
     s.count = 256;
 }
 
+// 0 when n <= 0 (the generator does not advance); otherwise 0 to n inclusive.
 int32_t random_integer(int32_t n)
 {
     if (n <= 0) return 0;

@@ -1,6 +1,8 @@
 // The process-wide random generator: ISAAC with 256 words of state and the engine's own seeding.
 #pragma once
 
+#include "values/math_commands.h"
+
 #include <cstdint>
 
 struct RandomState {
@@ -11,7 +13,3 @@ struct RandomState {
 };
 
 extern RandomState random_state;
-
-void seed_random(int32_t seed);
-// 0 when n <= 0 (the generator does not advance); otherwise 0 to n inclusive.
-int32_t random_integer(int32_t n);

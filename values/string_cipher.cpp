@@ -1,4 +1,5 @@
 #include "values/string_cipher.h"
+#include "values/string_commands.h"
 
 #include <cctype>
 #include <cstring>
@@ -110,6 +111,8 @@ void cipher_blocks(const BlowfishKey& state, uint8_t* bytes, uint32_t blocks,
 
 }  // namespace
 
+// The text's bytes zero-padded to a multiple of 8 and encrypted: 16 hex digits per block. An empty
+// key or text gives the empty text.
 StringValue encrypt_text(TextBytes key, TextBytes text)
 {
     if (key.length == 0 || text.length == 0 || text.length > INT32_MAX / 2 - 8) return StringValue();
@@ -121,6 +124,9 @@ StringValue encrypt_text(TextBytes key, TextBytes text)
     return hex_text(padded.get(), static_cast<int32_t>(blocks * 8), false);
 }
 
+// Hex digits of either case back to bytes (a trailing odd digit and a trailing part block of fewer
+// than 8 bytes are ignored), decrypted, and cut at the first zero byte. An empty key gives the
+// empty text.
 StringValue decrypt_text(TextBytes key, TextBytes hex)
 {
     uint32_t blocks = hex.length / 16;  // a part block at the end is ignored, never read past

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/string_value.h"
-#include "values/string_functions.h"
+#include "values/string_commands.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +22,3 @@ extern const uint32_t blowfish_initial_tables[4][256];
 void blowfish_set_key(BlowfishKey& state, const uint8_t* key, size_t length);
 void blowfish_encrypt_block(const BlowfishKey& state, uint32_t& left, uint32_t& right);
 void blowfish_decrypt_block(const BlowfishKey& state, uint32_t& left, uint32_t& right);
-
-// The text's bytes zero-padded to a multiple of 8 and encrypted: 16 hex digits per block. An empty
-// key or text gives the empty text.
-StringValue encrypt_text(TextBytes key, TextBytes text);
-// Hex digits of either case back to bytes (a trailing odd digit and a trailing part block of fewer
-// than 8 bytes are ignored), decrypted, and cut at the first zero byte. An empty key gives the
-// empty text.
-StringValue decrypt_text(TextBytes key, TextBytes hex);

@@ -1,7 +1,9 @@
-#include "values/string_functions.h"
+#include "values/string_commands.h"
 
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -139,6 +141,7 @@ TextBytes::TextBytes(const char* text)
 {
 }
 
+// A text holding exactly these bytes (zero bytes included).
 StringValue bytes_to_text(const void* bytes, uint32_t count)
 {
     StringValue result;
@@ -148,6 +151,7 @@ StringValue bytes_to_text(const void* bytes, uint32_t count)
     return result;
 }
 
+// count bytes from start; a negative count means the rest; empty when start is outside the text.
 StringValue substring(TextBytes text, int32_t start, int32_t count)
 {
     int64_t length = text.length;
@@ -167,6 +171,7 @@ StringValue middle_text(TextBytes text, int32_t start, int32_t count)
     return substring(text, start, count);
 }
 
+// The last count bytes; the whole text when count exceeds its length.
 StringValue right_text(TextBytes text, int32_t count)
 {
     if (count < 1) return StringValue();
@@ -174,11 +179,14 @@ StringValue right_text(TextBytes text, int32_t count)
     return substring(text, static_cast<int32_t>(start), count);
 }
 
+// First match at or after start (a negative start searches from 0); -1 for none, for an empty
+// pattern, or when start is at or past the end.
 int32_t find_text(TextBytes text, TextBytes pattern, int32_t start)
 {
     return PatternSearch(pattern).find_from(text, static_cast<uint32_t>(std::max(start, 0)));
 }
 
+// Last match beginning at or before start; a negative start means the last place a match fits.
 int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start)
 {
     if (start < 0) {
@@ -193,6 +201,7 @@ int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start)
     return last;
 }
 
+// First byte that is (any of) or is not (none of) in the set.
 int32_t find_any_of(TextBytes text, TextBytes set)
 {
     ByteSet members(set);
@@ -264,6 +273,7 @@ StringValue replace_text(const StringValue& text, const StringValue& find, const
     return bytes_to_text(out.data(), static_cast<uint32_t>(out.size()));
 }
 
+// Bytes of the set removed from one end until the first byte that is not in it.
 StringValue trim_left(TextBytes text, TextBytes set)
 {
     ByteSet members(set);
@@ -280,6 +290,8 @@ StringValue trim_right(TextBytes text, TextBytes set)
     return bytes_to_text(text.bytes, end);
 }
 
+// Empties fields, then appends every field of text ended by any delimiter byte; returns the count.
+// skip_empty skips runs of delimiters before each field. A delimiter at the very end adds no field.
 int32_t split_text(TextBytes text, TextArray& fields, TextBytes delimiters, bool skip_empty)
 {
     fields.redimension(0);
@@ -298,11 +310,13 @@ int32_t split_text(TextBytes text, TextArray& fields, TextBytes delimiters, bool
     return fields.size(0);
 }
 
+// Byte by byte through the locale's toupper / tolower.
 StringValue upper_case(TextBytes text) { return converted_case(text, true); }
 StringValue lower_case(TextBytes text) { return converted_case(text, false); }
 void make_upper_case(StringValue& text) { convert_case_in_place(text, true); }
 void make_lower_case(StringValue& text) { convert_case_in_place(text, false); }
 
+// 0-9, A-Z, a-z copied, every other byte as "%" and two lower-case hex digits.
 StringValue url_encode(TextBytes text)
 {
     static const char digits[] = "0123456789abcdef";
@@ -328,6 +342,8 @@ StringValue url_encode(TextBytes text)
     return result;
 }
 
+// "+" to a blank, "%" and two hex digits (either case) to their byte; a "%" without two hex digits
+// after it is dropped together with the byte after it.
 StringValue url_decode(TextBytes text)
 {
     StringValue result;
@@ -357,6 +373,7 @@ StringValue url_decode(TextBytes text)
     return result;
 }
 
+// Two hexadecimal digits per byte, high nibble first.
 StringValue hex_text(const void* bytes, int32_t count, bool upper)
 {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -372,6 +389,8 @@ StringValue hex_text(const void* bytes, int32_t count, bool upper)
     return result;
 }
 
+// printf's "%<width>.<decimals>f": a negative width left-aligns; at most 143 characters (the
+// first ones of the full text); a negative decimals count prints no fraction.
 StringValue format_fixed(double width, double decimals, double value)
 {
     // The output keeps only its first 143 characters, so wider fields and longer fractions than

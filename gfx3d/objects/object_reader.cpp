@@ -1,6 +1,7 @@
 #include "gfx3d/objects/object_reader.h"
 
 #include "foundation/error_log.h"
+#include "foundation/system_commands.h"
 
 #include <cstring>
 

@@ -2,9 +2,12 @@
 
 #include "files/file_stream.h"
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/error_log.h"
 #include "foundation/last_error.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
+#include "foundation/system_commands.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx3d/drawing/shadows.h"
 #include "gfx3d/drawing/vertex_buffers.h"

@@ -4,6 +4,7 @@
 #include "files/file_stream.h"
 #include "files/ini_document.h"
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx2d/image_bmp.h"
 #include "gfx2d/image_png.h"

@@ -1,4 +1,5 @@
 // Channels on disk and memory files: value widths, lines, seeking, opening rules.
+#include "files/channel_commands.h"
 #include "files_fixture.h"
 
 #include "files/channels.h"

@@ -1,7 +1,7 @@
 // File and folder commands, the wildcard match and the directory listing.
+#include "files/file_commands.h"
 #include "files_fixture.h"
 
-#include "files/directories.h"
 #include "files/memory_files.h"
 #include "foundation/engine_state.h"
 

@@ -1,4 +1,5 @@
 // Line-table files: reading and writing lines by number, selection and write-back.
+#include "files/file_commands.h"
 #include "files_fixture.h"
 
 #include "files/line_table.h"

@@ -1,5 +1,6 @@
 // The last-error facility: codes, the line they were set on, and their texts.
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Numbers as text: the ten-digit rule, and reading text back as numbers.
 #include "foundation/number_text.h"
+#include "foundation/number_text_commands.h"
 #include "foundation/string_value.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // Platform information keys and the clock.
 #include "foundation/engine_state.h"
 #include "foundation/platform_info.h"
+#include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "support/child_process.h"
 

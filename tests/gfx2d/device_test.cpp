@@ -2,6 +2,7 @@
 // settings, extension lookups, slot deletion and full screen.
 #include "foundation/engine_state.h"
 #include "foundation/platform_info.h"
+#include "foundation/system_commands.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/graphics_device.h"
 #include "support/child_process.h"

@@ -3,6 +3,7 @@
 #include "gfx2d/font_loading.h"
 #include "gfx2d/image_bmp.h"
 #include "gfx2d/image_png.h"
+#include "gfx2d/text_commands.h"
 
 #include <string>
 

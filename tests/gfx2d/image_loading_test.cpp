@@ -3,6 +3,7 @@
 #include "files/archive.h"
 #include "files/file_resolver.h"
 #include "gfx2d/image_bmp.h"
+#include "gfx2d/image_commands.h"
 #include "gfx2d/image_jpeg.h"
 #include "gfx2d/image_loading.h"
 #include "gfx2d/image_png.h"

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/image_commands.h"
 #include "gfx2d/texture_store.h"
 #include "support/child_process.h"
 

@@ -1,5 +1,6 @@
 // The drawing, light, fog and debug commands on the engine's scene.
 #include "draw_fixture.h"
+#include "foundation/error_commands.h"
 
 #include "foundation/last_error.h"
 #include "gfx3d/debug_draw_commands.h"

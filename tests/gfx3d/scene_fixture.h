@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx3d/scene/scene.h"

@@ -1,6 +1,7 @@
 // The scene's object table and the commands that need no files or textures: building objects by
 // commands, triangles, the normal mode, user matrices.
 #include "foundation/engine_state.h"
+#include "foundation/error_commands.h"
 #include "foundation/last_error.h"
 #include "gfx3d/object_building_commands.h"
 #include "gfx3d/object_commands.h"

@@ -1,5 +1,7 @@
 // A program that exercises the file commands as a whole process; FILES_MODE picks what it does.
 #include "marlune.h"
+#include "files/file_resolver.h"
+#include "files/memory_files.h"
 
 #include <cstdio>
 #include <string>

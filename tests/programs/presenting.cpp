@@ -1,6 +1,9 @@
 // A program that presents frames on its own display; PRESENT_MODE picks what happens to it.
 // Keys are pressed for real through xdotool on the program's display.
 #include "marlune.h"
+#include "gfx2d/graphics_device.h"
+#include "media/input_devices.h"
+#include "platform/window.h"
 
 #include <cstdio>
 #include <string>

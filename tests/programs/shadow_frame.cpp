@@ -1,5 +1,6 @@
 // A program that leaves a stencil shadow pass open when it presents its frame.
 #include "marlune.h"
+#include "gfx3d/scene/scene.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,5 @@
 // The environment, other programs and the file request dialog.
+#include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "runtime/process_commands.h"
 #include "support/child_process.h"

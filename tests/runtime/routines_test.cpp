@@ -1,4 +1,5 @@
 // Routines by name: exact, case-sensitive lookup in the program's table.
+#include "runtime/program_commands.h"
 #include "runtime/routines.h"
 
 #include <gtest/gtest.h>

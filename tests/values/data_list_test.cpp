@@ -1,5 +1,5 @@
 // The data list: each read converts its item to the reader's type; restore rewinds.
-#include "values/data_list.h"
+#include "values/data_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // The random generator: repeatable sequences, bounds, and no advance for empty ranges.
+#include "values/math_commands.h"
 #include "values/random.h"
 
 #include <gtest/gtest.h>

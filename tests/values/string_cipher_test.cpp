@@ -1,6 +1,7 @@
 // The string cipher: the block cipher against the published Blowfish vectors, then the text form
 // with its little-endian halves, padding, and decryption's handling of odd input.
 #include "values/string_cipher.h"
+#include "values/string_commands.h"
 
 #include <gtest/gtest.h>
 #include <string>

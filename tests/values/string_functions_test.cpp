@@ -1,5 +1,5 @@
+#include "values/string_commands.h"
 // String functions: parts, search, replace, trimming, splitting, case, URL and hex text, fixed-point.
-#include "values/string_functions.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,0 +1,27 @@
+// Files: files and folders by name, INI files and line tables.
+#pragma once
+
+#include "foundation/string_value.h"
+#include "values/arrays.h"
+
+#include <cstdint>
+
+double file_size(const StringValue& name);  // Size in bytes; 0 and error 3 when it does not open.
+bool file_exists(const StringValue& name);  // True when the file is there.
+bool copy_file(const StringValue& source, const StringValue& destination);  // Copies, replacing the destination.
+bool delete_file(const StringValue& name);  // Deletes the file.
+bool create_directory(const StringValue& path);  // Makes a folder.
+bool is_directory(const StringValue& path);  // True for a folder.
+StringValue current_directory();  // With "/" separators and a "/" at the end.
+bool set_current_directory(const StringValue& path);  // False and error 3 when it cannot be entered.
+void path_to_forward_slashes(StringValue& path);  // Every backslash becomes "/".
+bool wildcard_match(const char* pattern, const char* name);  // "*" any run, "?" any one character but "."; case ignored.
+double list_directory(const StringValue& pattern, TextArray& names);  // Folders, then files matching the pattern; files + 65536 * folders.
+void ini_open(const StringValue& name);  // Opens an INI file; an empty name closes it.
+StringValue ini_get(const StringValue& section, const StringValue& key, const StringValue& default_value);  // The value of a key, or the default.
+void ini_put(const StringValue& section, const StringValue& key, const StringValue& value);  // Sets a key, written back on close.
+double read_table_line(const StringValue& file, double line, StringValue& text);  // Line n of a line table into text.
+double read_table_line_double(const StringValue& file, double line);  // Line n as a number.
+int32_t read_table_line_integer(const StringValue& file, double line);  // Line n as an integer.
+double write_table_line(const StringValue& file, double line, const StringValue& text);  // Sets line n, written back at the end.
+double write_table_line_number(const StringValue& file, double line, double value);  // Sets line n to a number.

@@ -1,4 +1,0 @@
-// Sound and input: keyboard, mouse and joysticks.
-#pragma once
-
-#include "media/input_devices.h"
