@@ -32,6 +32,9 @@
 // Input
 #include "media/input_commands.h"
 
+// Sound
+#include "sound/sound_commands.h"
+
 // Values
 #include "foundation/error_commands.h"
 #include "foundation/number_text_commands.h"

@@ -20,6 +20,7 @@
 #include "runtime/program_commands.h"
 #include "runtime/routines.h"
 #include "runtime/window_commands.h"
+#include "sound/sound_device.h"
 #include "values/math_commands.h"
 #include "values/random.h"
 
@@ -72,6 +73,8 @@ int initialise_engine(int show_mode, const StringValue& title)
 
     engine.scene = new Scene(engine.device);
     engine.input = new InputDevices;
+    engine.sound = new SoundDevice;
+    engine.sound_table = new SoundSlot[sound_slot_count];
     if (engine.fullscreen) {
         engine.device->EnterFullscreen();
     } else {
@@ -79,6 +82,7 @@ int initialise_engine(int show_mode, const StringValue& title)
     }
     engine.input->InitInput(engine.main_window, nullptr, engine.mouse_hidden != 0);
     engine.input->window = engine.main_window;
+    engine.sound->InitSound();
 
     engine.current_font = 0;
     create_file_resolvers(platform_executable_path());
@@ -126,6 +130,11 @@ void shutdown_engine()
         delete engine.input;
         engine.input = nullptr;
     }
+    // The slots go first: their samples belong to the open output.
+    delete[] engine.sound_table;
+    engine.sound_table = nullptr;
+    delete engine.sound;
+    engine.sound = nullptr;
     delete engine.device;
     engine.device = nullptr;
     // The scene's GL names went with the device's context.

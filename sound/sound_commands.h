@@ -1,0 +1,10 @@
+// Sound effects, music and movies: every command a program calls.
+#pragma once
+
+#include "foundation/string_value.h"
+
+void load_sound(const StringValue& file, double slot, double buffers);  // WAV into slot 0..4095 with 1..4 buffers; error 3 or 7
+double play_sound(double slot, double pan, double volume);  // pan -1..1, volume 0..1; channel slot × 256 + buffer, or -1
+void stop_sound(double channel);        // one buffer; a buffer number past the slot's stops all of them
+double sound_playing(double channel);   // 1 while that buffer plays
+void stop_all_sounds();                 // every buffer of every slot
