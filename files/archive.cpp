@@ -1,6 +1,6 @@
 #include "files/archive.h"
 
-#include "files/name_case.h"
+#include "foundation/name_text.h"
 
 #include <lzo/lzo1x.h>
 

@@ -1,9 +1,9 @@
 #include "files/file_commands.h"
 
 #include "files/file_stream.h"
-#include "files/name_case.h"
 #include "foundation/error_commands.h"
 #include "foundation/last_error.h"
+#include "foundation/name_text.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -103,7 +103,7 @@ void path_to_forward_slashes(StringValue& path)
 {
     if (path.empty()) return;
     char* text = path.writable_buffer(path.length());
-    std::replace(text, text + path.length(), '\\', '/');
+    make_forward_slashes({text, path.length()});
 }
 
 // "*.*" matches every name; "*" any run of characters, "?" any one character but "."; other

@@ -1,5 +1,6 @@
 #include "files/file_stream.h"
 
+#include "foundation/name_text.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 std::string to_system_path(const char* name)
 {
     std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    make_forward_slashes(path);
     return path;
 }
 

@@ -5,7 +5,7 @@
 #include "files/file_stream.h"
 #include "files/line_reader.h"
 #include "files/memory_files.h"
-#include "files/name_case.h"
+#include "foundation/name_text.h"
 #include "platform/file_system.h"
 
 #include <cstring>

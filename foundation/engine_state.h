@@ -1,7 +1,6 @@
 // The process-wide record of start settings, engine objects, frame timing and error state.
 #pragma once
 
-#include "foundation/program.h"
 #include "foundation/string_value.h"
 
 #include <cstdint>
@@ -48,8 +47,6 @@ struct EngineState {
 
     // Frame presentation and the window procedure.
     bool escape_ends_program = true;
-    int32_t window_message_callback_state = -1;  // -1 not looked up yet, 1 found, 0 not found
-    ProgramRoutine window_message_callback = nullptr;
 
     // What the device found when it opened the window.
     int32_t desktop_width = 0;

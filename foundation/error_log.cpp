@@ -1,11 +1,11 @@
 #include "foundation/error_log.h"
 
+#include "foundation/name_text.h"
 #include "foundation/system_commands.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
-#include <algorithm>
 
 std::string error_log_path()
 {
@@ -16,7 +16,7 @@ std::string error_log_path()
 void append_log_line(const char* text)
 {
     std::string path = error_log_path();
-    std::replace(path.begin(), path.end(), '\\', '/');
+    make_forward_slashes(path);
     std::string line = std::string(text ? text : "") + "\r\n";
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A memory file name is never a place to write a log to.

@@ -1,5 +1,6 @@
 #include "foundation/platform_info.h"
 
+#include "foundation/name_text.h"
 #include "foundation/system_commands.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
@@ -86,7 +87,7 @@ std::string locale_code_for_language(uint16_t language_id)
     for (const LanguageCode& entry : language_codes) {
         if (std::find(entry.ids.begin(), entry.ids.end(), language_id) != entry.ids.end()) code = entry.code;
     }
-    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    code = to_lower_ascii(code);
     if (code == "eng" || code == "english-uk") code = "uk";
     if (code.size() > 2) code.resize(2);
     static const char* const rewrites[][2] = {{"c", "us"},  {"el", "gr"}, {"du", "nl"}, {"am", "us"},
@@ -114,7 +115,7 @@ StringValue platform_info(const StringValue& key)
     if (name == "LOCALE") return locale_code_for_language(platform_ui_language_id()).c_str();
     if (name == "DOCUMENTS") {
         std::string folder = platform_documents_folder();
-        std::replace(folder.begin(), folder.end(), '\\', '/');
+        make_forward_slashes(folder);
         return folder.empty() ? "NO_DATA" : folder.c_str();
     }
     if (name == "TEMP") {

@@ -1,10 +1,10 @@
 #include "gfx2d/image_file.h"
 
+#include "foundation/name_text.h"
 #include "gfx2d/image_bmp.h"
 #include "gfx2d/image_jpeg.h"
 #include "gfx2d/image_png.h"
 
-#include <cctype>
 #include <cstring>
 
 bool decode_image_bytes(const uint8_t* data, size_t size, int32_t colour_key, ImageBuffer& image, const char* name)
@@ -20,7 +20,7 @@ bool decode_font_bytes(const uint8_t* data, size_t size, int32_t colour_key, Ima
 ImageFileFormat image_format_for_name(const char* path)
 {
     const size_t length = std::strlen(path);
-    auto lower = [&](size_t from_end) { return std::tolower(static_cast<unsigned char>(path[length - from_end])); };
+    auto lower = [&](size_t from_end) { return lower_ascii(path[length - from_end]); };
     if (length >= 4 && path[length - 4] == '.' && lower(3) == 'p' && lower(2) == 'n' && lower(1) == 'g')
         return ImageFileFormat::png;
     if (length >= 3 && lower(3) == 'j' && lower(2) == 'p' && lower(1) == 'g') return ImageFileFormat::jpeg;

@@ -99,7 +99,7 @@ void present_frame()
     if (engine.scene != nullptr) close_shadow_pass(engine.scene->shadow_pass, *device, engine.scene->cull_mode);
 
     pump_with_window_message_routine();
-    present_and_pace(*device, engine.window_message_callback);
+    present_and_pace(*device, resolve_window_message_callback());
 
     glEnable(GL_BLEND);
     glDisable(GL_BLEND);

@@ -1,7 +1,7 @@
 // Frame presentation: the swap, pacing to the frame-rate limit, and the frame's checks.
 #pragma once
 
-#include "foundation/program.h"
+#include "runtime/program.h"
 #include "runtime/window_commands.h"
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include "foundation/engine_state.h"
 #include "foundation/error_log.h"
 #include "foundation/last_error.h"
+#include "foundation/name_text.h"
 #include "foundation/system_commands.h"
 #include "foundation/timer.h"
 #include "gfx2d/font_loading.h"
@@ -24,14 +25,13 @@
 #include "values/math_commands.h"
 #include "values/random.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 std::string program_directory()
 {
     std::string path = platform_executable_path();
-    std::replace(path.begin(), path.end(), '\\', '/');
+    make_forward_slashes(path);
     size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }

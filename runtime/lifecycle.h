@@ -1,8 +1,8 @@
 // Start-up, the two ways out, and the command line.
 #pragma once
 
-#include "foundation/program.h"
 #include "foundation/string_value.h"
+#include "runtime/program.h"
 #include "runtime/program_commands.h"
 
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "foundation/debugger_channel.h"
 #include "foundation/error_log.h"
+#include "foundation/name_text.h"
 #include "foundation/system_commands.h"
 #include "platform/native_library.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,7 @@ std::vector<LoadedModule> module_cache;
 void import_native_function(const StringValue& module, const StringValue& function, void** out)
 {
     *out = nullptr;
-    std::string lower = module.c_str();
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = to_lower_ascii(module.c_str());
 
     for (const LoadedModule& loaded : module_cache) {
         if (loaded.name == lower) {

@@ -1,6 +1,7 @@
 #include "runtime/process_commands.h"
 
 #include "foundation/engine_state.h"
+#include "foundation/name_text.h"
 #include "gfx2d/graphics_device.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -9,7 +10,6 @@
 #include "runtime/program_commands.h"
 #include "runtime/window_commands.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 // An empty name gives every variable, one "name=value" line each.
@@ -65,6 +65,6 @@ StringValue file_request(double open, const StringValue& filter)
             engine.device->SetWindowed();
         }
     }
-    std::replace(chosen.begin(), chosen.end(), '\\', '/');
+    make_forward_slashes(chosen);
     return chosen.empty() ? StringValue("NO_FILE") : StringValue(chosen.c_str());
 }

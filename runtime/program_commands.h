@@ -2,8 +2,8 @@
 #pragma once
 
 #include "foundation/engine_state.h"
-#include "foundation/program.h"
 #include "foundation/string_value.h"
+#include "runtime/program.h"
 
 [[noreturn]] void end_program();  // Shuts down and exits with code 0.
 void shutdown_engine();  // Offers MRL_ON_QUIT once, then releases the engine.

@@ -1,8 +1,8 @@
 // The program's routines, looked up by name.
 #pragma once
 
-#include "foundation/program.h"
 #include "foundation/string_value.h"
+#include "runtime/program.h"
 #include "runtime/program_commands.h"
 
 // The table the engine searches; the process entry installs the program's own.

@@ -93,11 +93,5 @@ void hide_main_window()
 // Calls the program's "MRL_WIN32_MSG" once, when it has one.
 void call_window_message_routine()
 {
-    static bool looked_up = false;
-    static ProgramRoutine routine = nullptr;
-    if (!looked_up) {
-        routine = find_routine("MRL_WIN32_MSG");
-        looked_up = true;
-    }
-    if (routine != nullptr) routine();
+    if (ProgramRoutine routine = resolve_window_message_callback()) routine();
 }

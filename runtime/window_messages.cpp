@@ -46,11 +46,13 @@ void pump_with_window_message_routine()
 // Looks "MRL_WIN32_MSG" up once per run; the routine, or null when the program has none.
 ProgramRoutine resolve_window_message_callback()
 {
-    if (engine.window_message_callback_state == -1) {
-        engine.window_message_callback = find_routine("MRL_WIN32_MSG");
-        engine.window_message_callback_state = engine.window_message_callback != nullptr ? 1 : 0;
+    static bool looked_up = false;
+    static ProgramRoutine routine = nullptr;
+    if (!looked_up) {
+        routine = find_routine("MRL_WIN32_MSG");
+        looked_up = true;
     }
-    return engine.window_message_callback;
+    return routine;
 }
 
 // Takes every waiting event through the window procedure; with a callback, the callback runs

@@ -2,8 +2,8 @@
 // commands share.
 #pragma once
 
-#include "foundation/program.h"
 #include "platform/window.h"
+#include "runtime/program.h"
 
 // Takes every waiting event through the window procedure; with a callback, the callback runs
 // before each event is taken.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds, and runs every test. Drawing tests need a display: without
-# one, the whole run goes under Xvfb with Mesa's software renderer.
+# one, the whole run goes under Xvfb with Mesa's software renderer. Arguments go on to ctest:
+#   bash scripts/test.sh -R Channels      (the tests whose names match Channels)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MARLUNE_BUILD_DIR:-$root/build}
@@ -11,7 +12,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export MARLUNE_NO_MESSAGE_BOX=1
 cd "$build"
 if [ -n "${DISPLAY:-}" ]; then
-  ctest --output-on-failure -j "$(nproc)"
+  ctest --output-on-failure -j "$(nproc)" "$@"
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
 fi

@@ -12,9 +12,9 @@
 // leave the first archive behind as dead weight.
 #include "files/archive.h"
 #include "files/file_stream.h"
+#include "foundation/name_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,12 +46,6 @@ bool read_file(const fs::path& path, std::vector<uint8_t>& bytes)
     return !in.bad();
 }
 
-std::string lower(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool add_file(const fs::path& path, std::vector<ArchiveInput>& inputs, std::set<std::string>& taken)
 {
     std::string name = path.filename().string();
@@ -59,7 +53,7 @@ bool add_file(const fs::path& path, std::vector<ArchiveInput>& inputs, std::set<
         std::fprintf(stderr, "marlune_pack: %s: a member name must be 1 to 255 bytes\n", path.c_str());
         return false;
     }
-    if (!taken.insert(lower(name)).second) {
+    if (!taken.insert(to_lower_ascii(name)).second) {
         std::fprintf(stderr, "marlune_pack: %s: another file already has the name %s\n", path.c_str(), name.c_str());
         return false;
     }

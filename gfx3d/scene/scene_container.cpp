@@ -3,6 +3,7 @@
 #include "files/file_resolver.h"
 #include "files/file_stream.h"
 #include "files/ini_document.h"
+#include "foundation/name_text.h"
 #include "foundation/number_text.h"
 #include "foundation/number_text_commands.h"
 #include "gfx2d/graphics_device.h"
@@ -13,7 +14,6 @@
 #include "gfx3d/scene/scene.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -27,8 +27,8 @@ public:
     SectionKeys(const IniDocument& document, std::string_view name)
     {
         for (const IniSection& section : document.sections) {
-            if (lower(section.name.c_str()) != lower(name)) continue;
-            for (const IniPair& pair : section.pairs) values_.try_emplace(lower(pair.key.c_str()), pair.value.c_str());
+            if (!equal_ignoring_case(section.name.c_str(), name)) continue;
+            for (const IniPair& pair : section.pairs) values_.try_emplace(to_lower_ascii(pair.key.c_str()), pair.value.c_str());
             break;
         }
     }
@@ -48,13 +48,6 @@ public:
     int32_t count() const { return std::max(0, std::min(number("count"), int32_t(values_.size()))); }
 
 private:
-    static std::string lower(std::string_view text)
-    {
-        std::string out(text);
-        for (char& c : out) c = char(std::tolower(uint8_t(c)));
-        return out;
-    }
-
     std::unordered_map<std::string, std::string> values_;
 };
 

@@ -39,21 +39,10 @@ protected:
     }
 };
 
-GLuint solid(unsigned char r, unsigned char g, unsigned char b)
-{
-    const unsigned char texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    return name;
-}
-
 TEST_F(DrawCommandsTest, ObjectsDrawWithTheSelectedTexturesAndBadIdsFail)
 {
     build_floor(5);
-    device->slots[3].texture = solid(255, 0, 255);
+    device->slots[3].texture = solid_texture(255, 0, 255);
     engine.selected_texture_1 = 3;
     draw_animated_object(5, 0, 20, 0.37, 1);
     EXPECT_EQ(engine.last_error_code, 0);
@@ -75,8 +64,8 @@ TEST_F(DrawCommandsTest, SceneContainerMeshesBindTheirOwnTexturesThroughTheDevic
     build_floor(6);
     ObjectSlot& slot = scene->objects[6];
     slot.multi_mesh = true;
-    slot.textures.append(solid(0, 0, 255));
-    slot.textures.append(solid(255, 255, 0));
+    slot.textures.append(solid_texture(0, 0, 255));
+    slot.textures.append(solid_texture(255, 255, 0));
     slot.meshes[0].texture_a = 1;
     slot.meshes[0].texture_b = -1;
     draw_object_frame(6, 0);

@@ -23,6 +23,19 @@ struct QuadCorner {
     float x, y, z, u, v;
 };
 
+// A 2 x 2 texture of one opaque colour, sampled without filtering.
+inline GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b)
+{
+    const unsigned char texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    return name;
+}
+
 // One frame of a mesh from triangles given as a list of corners (three per triangle).
 inline void add_frame(MeshObjectX& mesh, std::initializer_list<QuadCorner> corners, uint32_t colour = 0x00FFFFFF,
                       std::array<float, 3> normal = {0, 1, 0})

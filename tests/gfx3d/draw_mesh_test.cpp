@@ -12,18 +12,6 @@ namespace {
 
 using DrawMeshTest = DrawTest;
 
-GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b)
-{
-    const unsigned char texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    return name;
-}
-
 TEST_F(DrawMeshTest, TexturedQuadCoversThePixelsItsProjectionPredicts)
 {
     ASSERT_NE(gl_ext.glGenBuffersARB, nullptr);
@@ -257,11 +245,6 @@ namespace {
 
 using SpecialModeTest = DrawTest;
 
-GLuint texture_of(unsigned char r, unsigned char g, unsigned char b)
-{
-    return solid_texture(r, g, b);
-}
-
 TEST_F(SpecialModeTest, CelShadingTakesTheRampColumnFromTheLight)
 {
     // The ramp is engine-wide; other tests may have changed it.
@@ -302,8 +285,8 @@ TEST_F(SpecialModeTest, BumpMappingLightsTheNormalMapInTangentSpace)
     add_floor_frame(floor, 10);
     finish_mesh(floor);
     ASSERT_EQ(floor.tangents_present, 0);
-    device->slots[1].texture = texture_of(255, 255, 255);
-    device->slots[2].texture = texture_of(128, 128, 255);   // a flat normal map
+    device->slots[1].texture = solid_texture(255, 255, 255);
+    device->slots[2].texture = solid_texture(128, 128, 255);   // a flat normal map
     lights.special = true;
     lights.special_mode = 1;
     MeshDrawState s = state();

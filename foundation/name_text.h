@@ -1,7 +1,11 @@
-// Letter case in names: the engine's programs were written for a file system that ignores it, so
-// member names, INI sections and keys and listings compare ASCII letters without regard to case.
+// Names of files, modules and keys. Letter case: the engine's programs were written for a file
+// system that ignores it, so member names, INI sections and keys, listings and module names
+// compare ASCII letters without regard to case. Separators: programs write "\" and "/" alike,
+// and the engine hands names back with "/".
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 inline char lower_ascii(char c)
@@ -24,4 +28,18 @@ inline int compare_ignoring_case(std::string_view a, std::string_view b)
 inline bool equal_ignoring_case(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && compare_ignoring_case(a, b) == 0;
+}
+
+inline std::string to_lower_ascii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) c = lower_ascii(c);
+    return lower;
+}
+
+// Every "\" becomes "/", in place.
+inline void make_forward_slashes(std::span<char> name)
+{
+    for (char& c : name)
+        if (c == '\\') c = '/';
 }
