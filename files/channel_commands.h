@@ -31,4 +31,4 @@ void channel_write_double(double channel, double value);  // An 8-byte double.
 void channel_write_text(double channel, const StringValue& text);  // The text, no line end.
 void channel_write_line(double channel, const StringValue& text);  // The text and a line end.
 double channel_position(double channel);  // Byte position in the file.
-void channel_seek(double channel, double distance, double origin);  // Moves by distance from the start (0), here (1) or the end (2).
+void channel_seek(double channel, double distance, double origin);  // Moves by distance from the start (0), here (> 0) or the end (< 0).

@@ -17,11 +17,11 @@ bool set_current_directory(const StringValue& path);  // False and error 3 when 
 void path_to_forward_slashes(StringValue& path);  // Every backslash becomes "/".
 bool wildcard_match(const char* pattern, const char* name);  // "*" any run, "?" any one character but "."; case ignored.
 double list_directory(const StringValue& pattern, TextArray& names);  // Folders, then files matching the pattern; files + 65536 * folders.
-void ini_open(const StringValue& name);  // Opens an INI file; an empty name closes it.
+void ini_open(const StringValue& name);  // Writes back the open INI file and opens another; an empty name only closes.
 StringValue ini_get(const StringValue& section, const StringValue& key, const StringValue& default_value);  // The value of a key, or the default.
-void ini_put(const StringValue& section, const StringValue& key, const StringValue& value);  // Sets a key, written back on close.
+void ini_put(const StringValue& section, const StringValue& key, const StringValue& value);  // Sets a key; an empty value removes it, an empty key the section.
 double read_table_line(const StringValue& file, double line, StringValue& text);  // Line n of a line table into text.
 double read_table_line_double(const StringValue& file, double line);  // Line n as a number.
 int32_t read_table_line_integer(const StringValue& file, double line);  // Line n as an integer.
-double write_table_line(const StringValue& file, double line, const StringValue& text);  // Sets line n, written back at the end.
+double write_table_line(const StringValue& file, double line, const StringValue& text);  // Sets line n; written back when another file is chosen, or at the end.
 double write_table_line_number(const StringValue& file, double line, double value);  // Sets line n to a number.

@@ -12,7 +12,7 @@ double arc_cosine(double x);  // In degrees.
 double square_root(double x);  // Square root.
 double power(double x, double y);  // x to the power y.
 double float_remainder(double x, double y);  // Remainder of x / y.
-int32_t integer_remainder(int32_t a, int32_t b);  // Remainder of a / b; 0 for b = 0.
+int32_t integer_remainder(int32_t a, int32_t b);  // Remainder of a / b; 0 when b is 0 or -1.
 int32_t absolute_value(int32_t x);  // Without its sign.
 double absolute_value(double x);  // Without its sign.
 int32_t text_length_of(int32_t x);  // Length of the number as text.
