@@ -12,7 +12,6 @@
 #include "gfx3d/texture_commands.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
-#include "runtime/lifecycle.h"
 #include "runtime/program_commands.h"
 #include "runtime/window_commands.h"
 #include "runtime/window_messages.h"

@@ -1,4 +1,4 @@
-// Start-up, the two ways out, and the command line.
+// Start-up and the process's start after main; the program's own folder.
 #pragma once
 
 #include "foundation/string_value.h"

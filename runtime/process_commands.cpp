@@ -6,7 +6,6 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "runtime/frame.h"
-#include "runtime/lifecycle.h"
 #include "runtime/program_commands.h"
 #include "runtime/window_commands.h"
 

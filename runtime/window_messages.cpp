@@ -2,7 +2,6 @@
 
 #include "foundation/engine_state.h"
 #include "media/input_devices.h"
-#include "runtime/lifecycle.h"
 #include "runtime/program_commands.h"
 #include "runtime/routines.h"
 
