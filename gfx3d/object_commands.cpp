@@ -31,6 +31,8 @@ MeshDrawState scene_draw_state(Scene& scene)
     state.texture1 = engine.selected_texture_1;
     state.texture2 = engine.selected_texture_2;
     state.variant = engine.texture_variant;
+    // A program's own shader in use draws the object as it is; the blend program would replace it.
+    if (scene.current_shader < 0) state.blend_programs = &scene.blend_programs;
     return state;
 }
 

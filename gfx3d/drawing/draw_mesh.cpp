@@ -74,6 +74,25 @@ void bind_selected(const MeshDrawState& state, const GrowableArray<uint32_t>* na
     BindTexture(state.device, state.texture1, state.texture2, state.variant != 0);
 }
 
+// Without a special mode: the first texture on unit 0, the second (only with the first and
+// multitexture) on unit 1; 0 where a unit draws untextured.
+struct PlainTextures {
+    GLuint first, second;
+};
+
+PlainTextures plain_textures(const MeshDrawState& state, const GrowableArray<uint32_t>* names)
+{
+    GLuint first = texture_name(state.texture1, state, names);
+    GLuint second = first != 0 && have_multitexture() ? texture_name(state.texture2, state, names) : 0;
+    return {first, second};
+}
+
+void bind_plain_textures(PlainTextures textures)
+{
+    if (have_multitexture()) bind_on_unit(1, textures.second);
+    bind_on_unit(0, textures.first);
+}
+
 void set_up_textures(const MeshObjectX& mesh, int special_mode, const MeshDrawState& state,
                      const GrowableArray<uint32_t>* names, const MeshVertex* base)
 {
@@ -103,14 +122,10 @@ void set_up_textures(const MeshObjectX& mesh, int special_mode, const MeshDrawSt
         if (first != 0) coordinates_on_unit(0, base, offsetof(MeshVertex, u));
         return;
     }
-    GLuint first = texture_name(state.texture1, state, names);
-    GLuint second = first != 0 && multitexture ? texture_name(state.texture2, state, names) : 0;
-    if (multitexture) {
-        bind_on_unit(1, second);
-        if (second != 0) coordinates_on_unit(1, base, offsetof(MeshVertex, u));
-    }
-    bind_on_unit(0, first);
-    if (first != 0) coordinates_on_unit(0, base, offsetof(MeshVertex, u));
+    PlainTextures textures = plain_textures(state, names);
+    bind_plain_textures(textures);
+    if (textures.second != 0) coordinates_on_unit(1, base, offsetof(MeshVertex, u));
+    if (textures.first != 0) coordinates_on_unit(0, base, offsetof(MeshVertex, u));
 }
 
 void disable_client_arrays()
@@ -131,6 +146,21 @@ float mean_column_scale(const float m[16])
     float lengths[3];
     column_lengths(m, lengths);
     return (lengths[0] + lengths[1] + lengths[2]) / 3;
+}
+
+// What every drawn object leaves behind: modulating texture units, no colour material, the
+// current colour white at the global alpha, and smooth shading if the draw flattened it.
+void reset_after_draw(float alpha, bool flattened)
+{
+    if (flattened) glShadeModel(GL_SMOOTH);
+    if (have_multitexture()) {
+        select_texture_unit(1);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        select_texture_unit(0);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(1, 1, 1, alpha);
 }
 
 // The black rim of cel shading: the back faces of a copy pushed out along the normals, sized so
@@ -175,6 +205,52 @@ void draw_cel_outline(MeshObjectX& mesh, const MeshFrame& frame, const float m[1
     apply_cull_mode(state.cull_mode);
 }
 
+// Without a special mode, lights, sphere mapping, texture offset, fog or a second texture the
+// fixed-function drawing is a textured, coloured triangle list, which the blend program draws
+// alike from the buffer of every frame: nothing is blended on the CPU or uploaded. False when
+// this draw needs the CPU path (nothing done then).
+bool draw_blended_on_gpu(MeshObjectX& mesh, FrameChoice choice, int32_t count, const float m[16],
+                         const MeshDrawState& state, const GrowableArray<uint32_t>* names)
+{
+    if (state.blend_programs == nullptr || state.lights.mask != 0 || state.sphere_mapping ||
+        state.texture_offset[0] != 0 || state.texture_offset[1] != 0 || !have_multitexture() ||
+        glIsEnabled(GL_FOG))
+        return false;
+    PlainTextures textures = plain_textures(state, names);
+    if (textures.second != 0 || count != mesh.working.size() || !blend_programs_ready(*state.blend_programs) ||
+        !bind_frames_buffer(mesh))
+        return false;
+
+    const MeshVertex* none = nullptr;
+    auto at = [none](size_t offset) { return attribute(none, offset); };
+    size_t a = frame_offset(mesh, choice.a), b = frame_offset(mesh, choice.b);
+    glVertexPointer(3, GL_FLOAT, sizeof(FrameVertex), at(a));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    select_client_unit(1);
+    glTexCoordPointer(3, GL_FLOAT, sizeof(FrameVertex), at(b));
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    bind_plain_textures(textures);
+    if (textures.first != 0) {
+        select_client_unit(0);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(FrameVertex), at(a + offsetof(FrameVertex, u)));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    if (mesh.has_colours) {
+        glColorPointer(4, GL_FLOAT, 4 * sizeof(float), at(colours_offset(mesh)));
+        glEnableClientState(GL_COLOR_ARRAY);
+    }
+    use_blend_program(*state.blend_programs, textures.first != 0, choice.weight);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixf(m);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    glPopMatrix();
+    stop_blend_program();
+    disable_client_arrays();
+    unbind_vertex_buffer();
+    return true;
+}
+
 // Normals (and tangents) the shading modes need, generated once. Generation works on the source
 // vertices, so the triangles are expanded again to carry the result, and a static buffer made
 // from the old triangles is dropped.
@@ -189,7 +265,7 @@ void prepare_special(MeshObjectX& mesh, int special_mode, const MeshDrawState& s
         generate_normals_and_tangents(mesh, true, false, false);
     if (mesh.normals_present != normals_before || mesh.tangents_present != tangents_before) {
         mesh.build_drawable();
-        drop_static_buffer(mesh);
+        drop_static_buffers(mesh);
     }
     if (special_mode == mode_cel && mesh.ramp_texture == 0) build_ramp_texture(mesh, state.device.bgra_supported != 0);
     if (special_mode == mode_shadow && mesh.shadow_triangles.empty()) build_shadow_data(mesh);
@@ -243,6 +319,20 @@ void draw_mesh(MeshObjectX& mesh, int32_t from, int32_t to, float time, bool loo
         return;
     }
 
+    // A colour that is the same at the three corners of every triangle needs no interpolation:
+    // flat shading draws the same picture with less work per pixel. Lighting and the special
+    // modes make colours per corner and keep smooth shading.
+    GLint shade_model = GL_FLAT;
+    if (special_mode == 0 && state.lights.mask == 0 && (!mesh.has_colours || mesh.one_colour_per_triangle))
+        glGetIntegerv(GL_SHADE_MODEL, &shade_model);
+    bool flattened = shade_model == GL_SMOOTH;
+    if (flattened) glShadeModel(GL_FLAT);
+
+    if (special_mode == 0 && draw_blended_on_gpu(mesh, choice, count, m, state, names)) {
+        reset_after_draw(alpha, flattened);
+        return;
+    }
+
     float du = state.texture_offset[0], dv = state.texture_offset[1];
     const MeshVertex* vertices = a.triangles.data();
     bool static_frame = false;
@@ -293,15 +383,8 @@ void draw_mesh(MeshObjectX& mesh, int32_t from, int32_t to, float time, bool loo
     if (special_mode == mode_cel && state.cull_mode != 0 && vertices == mesh.working.data())
         draw_cel_outline(mesh, a, m, count, state, names);
 
-    if (have_multitexture()) {
-        select_texture_unit(1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        select_texture_unit(0);
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPopMatrix();
-    glDisable(GL_COLOR_MATERIAL);
-    glColor4f(1, 1, 1, alpha);
+    reset_after_draw(alpha, flattened);
 }
 
 void draw_slot_meshes(GrowableArray<MeshObjectX>& meshes, bool multi_mesh, const GrowableArray<uint32_t>& names,

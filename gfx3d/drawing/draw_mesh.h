@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gfx3d/drawing/camera.h"
+#include "gfx3d/drawing/gpu_blending.h"
 #include "gfx3d/drawing/lights.h"
 #include "gfx3d/drawing/transform_stack.h"
 #include "gfx3d/meshes/mesh.h"
@@ -24,6 +25,7 @@ struct MeshDrawState {
     int32_t texture1 = -1;           // selected texture identifiers, -1 none
     int32_t texture2 = -1;
     int32_t variant = 0;             // non-zero picks a slot's mipmapped name
+    BlendPrograms* blend_programs = nullptr;  // null: blending always on the CPU
 };
 
 // One mesh at time 0..1 between two frames (see choose_frames). names: the owning slot's texture

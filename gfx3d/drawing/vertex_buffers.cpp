@@ -4,11 +4,6 @@
 
 namespace {
 
-bool have_buffer_objects()
-{
-    return gl_ext.glGenBuffersARB != nullptr && gl_ext.glBindBufferARB != nullptr && gl_ext.glBufferDataARB != nullptr;
-}
-
 GLsizeiptrARB byte_size(int32_t count)
 {
     return GLsizeiptrARB(count) * GLsizeiptrARB(sizeof(MeshVertex));
@@ -21,6 +16,11 @@ void delete_buffer(GLuint& name)
 }
 
 }  // namespace
+
+bool have_buffer_objects()
+{
+    return gl_ext.glGenBuffersARB != nullptr && gl_ext.glBindBufferARB != nullptr && gl_ext.glBufferDataARB != nullptr;
+}
 
 const MeshVertex* upload_vertices(MeshObjectX& mesh, bool static_frame, const MeshVertex* vertices, int32_t count)
 {
@@ -38,14 +38,16 @@ const MeshVertex* upload_vertices(MeshObjectX& mesh, bool static_frame, const Me
     return nullptr;
 }
 
-void drop_static_buffer(MeshObjectX& mesh)
+void drop_static_buffers(MeshObjectX& mesh)
 {
     delete_buffer(mesh.static_buffer);
+    delete_buffer(mesh.frames_buffer);
+    mesh.frames_buffer_state = 0;
 }
 
 void release_mesh_gl(MeshObjectX& mesh)
 {
-    delete_buffer(mesh.static_buffer);
+    drop_static_buffers(mesh);
     delete_buffer(mesh.stream_buffer);
     if (mesh.ramp_texture != 0) glDeleteTextures(1, &mesh.ramp_texture);
     mesh.ramp_texture = 0;

@@ -47,6 +47,14 @@ void expand_triangles(MeshObject& mesh)
     mesh.has_colours = 0;
     for (uint32_t entry : mesh.colour_table)
         if (entry < colour_none && entry != 0x00FFFFFFu) mesh.has_colours = 1;
+    mesh.one_colour_per_triangle = true;
+    for (const MeshFrame& frame : mesh.frames) {
+        const MeshVertex* corner = frame.triangles.data();
+        for (int32_t k = 0; k + 2 < frame.triangles.size(); k += 3)
+            if (std::memcmp(&corner[k].r, &corner[k + 1].r, 4 * sizeof(float)) != 0 ||
+                std::memcmp(&corner[k].r, &corner[k + 2].r, 4 * sizeof(float)) != 0)
+                mesh.one_colour_per_triangle = false;
+    }
 }
 
 void compute_bounds(MeshObject& mesh)

@@ -60,6 +60,8 @@ public:
     int32_t normals_present = 0;
     int32_t tangents_present = 0;
     int32_t has_colours = 0;
+    // Every triangle of every frame has one colour at its three corners.
+    bool one_colour_per_triangle = false;
 };
 
 // Shadow data of a mesh, built by the stencil shadow pass from frame 0's triangles.
@@ -74,11 +76,13 @@ struct ShadowTriangle {
 
 class MeshObjectX : public MeshObject {
 public:
-    // Triangle expansion of every frame, then the working copy and the has-colours flag.
+    // Triangle expansion of every frame, then the working copy and the colour flags.
     void build_drawable() override;
 
     uint32_t static_buffer = 0;   // GL buffer of frame 0 drawn unchanged
     uint32_t stream_buffer = 0;   // GL buffer refilled by animated draws
+    uint32_t frames_buffer = 0;   // GL buffer of every frame, for blending on the GPU
+    int8_t frames_buffer_state = 0;   // 0 not made yet, 1 made, -1 the frames cannot share one
     uint32_t ramp_texture = 0;    // cel-shading ramp
     float ramp_scale = 0;
     GrowableArray<ShadowEdge> shadow_edges;

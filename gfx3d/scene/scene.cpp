@@ -47,6 +47,7 @@ Scene::Scene(GraphicsDevice* owner) : device(owner)
 
 Scene::~Scene()
 {
+    if (gl_available(device)) release_blend_programs(blend_programs);
     for (int32_t id = 0; id < objects.size(); ++id) EmptySlot(id);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx3d/drawing/camera.h"
+#include "gfx3d/drawing/gpu_blending.h"
 #include "gfx3d/drawing/lights.h"
 #include "gfx3d/drawing/transform_stack.h"
 #include "gfx3d/meshes/growable_array.h"
@@ -45,6 +46,7 @@ public:
     GrowableArray<ObjectSlot> objects;   // object_slot_count slots, all present from construction
     int32_t shaders[shader_slot_count][3];   // program, vertex shader, fragment shader
     int32_t current_shader = -1;
+    BlendPrograms blend_programs;        // the drawing code's own, apart from the table above
     bool shadow_pass = false;
     int8_t cull_mode = 0;                // -1, 0, 1 as applied by apply_cull_mode
     TransformStack transforms;           // 16 levels and the current depth
