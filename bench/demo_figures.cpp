@@ -8,10 +8,14 @@
 // the archive packed into build/demo/marlune_demo and from the loose files of build/demo/media,
 // against the time to only read the same bytes from disk.
 // Frames: one demo frame exactly as the demo draws it (view, camera, turns, 245 animated
-// objects, the frames-per-second line, presentation), against the engine's own share of it:
-// blending the two frames of every object, uploading the result, and the text line.
+// objects, the frames-per-second line, presentation), with the key frames blended on the GPU and
+// on the CPU (the CPU column is the process's CPU time, the renderer working in this thread),
+// against the engine's own share of the CPU path: blending the two frames of every object,
+// uploading the result, and the text line. BENCH_SCREEN and BENCH_MULTISAMPLE change the window.
 #include "marlune.h"
+#include "files/archive.h"
 #include "files/file_resolver.h"
+#include "files/file_stream.h"
 #include "gfx3d/drawing/animation.h"
 #include "gfx3d/drawing/vertex_buffers.h"
 #include "gfx3d/scene/scene.h"
@@ -27,6 +31,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -51,8 +56,14 @@ bool engine_started()
 {
     static const bool started = [] {
         setenv("MARLUNE_NO_MESSAGE_BOX", "1", 1);
+        // The renderer's work in this thread, so the CPU column is the whole work of a frame.
+        setenv("LP_NUM_THREADS", "0", 0);
         engine.screen_width = 800;
         engine.screen_height = 600;
+        // A user's other settings: BENCH_SCREEN=1280x1024, BENCH_MULTISAMPLE=4.
+        if (const char* screen = std::getenv("BENCH_SCREEN"))
+            std::sscanf(screen, "%dx%d", &engine.screen_width, &engine.screen_height);
+        if (const char* samples = std::getenv("BENCH_MULTISAMPLE")) engine.multisample = std::atoi(samples);
         engine.frame_rate_limit = -1;
         engine.window_title = "ExportedRes";
         return initialise_engine(10, engine.window_title) != 0;
@@ -206,6 +217,34 @@ void BM_ReadBytesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBytesOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The decompressor's own time: every member of the demo's archive unpacked from its stored
+// bytes, already in memory. Loading from the archive should cost loading from loose files plus
+// about this.
+void BM_UnpackDemoArchive(benchmark::State& state)
+{
+    FileStream file;
+    std::vector<ArchiveMember> members;
+    if (!fs::exists(demo_program) || !file.open_read(demo_program.c_str()) ||
+        read_archive_directory(file, members) != ArchiveLookup::found) {
+        state.SkipWithError("build the demo first");
+        return;
+    }
+    std::vector<std::vector<uint8_t>> stored;
+    for (const ArchiveMember& member : members) {
+        stored.emplace_back(size_t(member.stored_size));
+        file.seek(int32_t(member.data_offset));
+        file.read(stored.back().data(), member.stored_size);
+    }
+    int64_t unpacked = 0;
+    for (auto _ : state) {
+        unpacked = 0;
+        for (const std::vector<uint8_t>& bytes : stored) unpacked += unpack_member_bytes(bytes.data(), bytes.size()).size;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * unpacked);
+    state.counters["members"] = double(members.size());
+}
+BENCHMARK(BM_UnpackDemoArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A point of the animation cycle between two frames, so every draw blends.
 double anim = 0.37;
 
@@ -223,11 +262,15 @@ int64_t for_each_demo_mesh(Use&& use)
     return vertices;
 }
 
+// Argument 1: blending on the GPU where the picture allows it (as the demo runs); 0: every object
+// blended on the CPU and uploaded, the way the engine drew before.
 void BM_DemoFrame(benchmark::State& state)
 {
     if (!ready(state)) return;
     use_media_from(true);
     load_demo_media();
+    bool on_gpu = state.range(0) == 1;
+    engine.scene->blend_programs.allowed = on_gpu;
     double spin = 0;
     for (auto _ : state) {
         setup_3d_view(1, 1200, 45);
@@ -245,8 +288,10 @@ void BM_DemoFrame(benchmark::State& state)
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(on_gpu ? "key frames blended on the GPU" : "key frames blended on the CPU");
+    engine.scene->blend_programs.allowed = true;
 }
-BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_DemoFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3);
 
 // The engine's part of the same frame: frame choice and blending into every working copy, the
 // stream upload of the blended vertices, and the text line; no triangle is rasterised.
