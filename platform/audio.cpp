@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <deque>
+#include <mutex>
 #include <cmath>
 #include <memory>
 
@@ -33,6 +35,29 @@ struct AudioOutput {
 };
 
 AudioOutput output;
+
+// Sound of the movie playing, mixed in after the channels. Writes beyond a few seconds ahead are
+// dropped, so a decoder running ahead cannot grow it without end.
+constexpr size_t movie_stream_limit = 5 * audio_output_rate * 2;
+
+struct MovieStream {
+    std::mutex lock;
+    std::deque<int16_t> samples;
+};
+
+MovieStream movie_stream;
+
+void SDLCALL mix_movie_stream(void*, Uint8* stream, int length)
+{
+    std::lock_guard<std::mutex> guard(movie_stream.lock);
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    const size_t count = std::min(static_cast<size_t>(length / 2), movie_stream.samples.size());
+    for (size_t i = 0; i < count; ++i) {
+        int sum = out[i] + movie_stream.samples[i];
+        out[i] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+    }
+    movie_stream.samples.erase(movie_stream.samples.begin(), movie_stream.samples.begin() + static_cast<long>(count));
+}
 
 int16_t scaled_sample(int16_t sample, float gain)
 {
@@ -121,6 +146,7 @@ bool platform_audio_open(int channel_count)
         return false;
     }
     output.gains = std::make_unique<ChannelGain[]>(static_cast<size_t>(channel_count));
+    Mix_SetPostMix(mix_movie_stream, nullptr);
     output.channel_count = channel_count;
     output.open = true;
     return true;
@@ -132,6 +158,7 @@ void platform_audio_close()
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    platform_audio_stream_clear();
     output.gains.reset();
     output.channel_count = 0;
     output.open = false;
@@ -243,4 +270,19 @@ void platform_channel_stop(int channel)
 bool platform_channel_playing(int channel)
 {
     return valid_channel(channel) && Mix_Playing(channel) && !output.gains[channel].stopping.load();
+}
+
+void platform_audio_stream_write(const int16_t* frames, int frame_count)
+{
+    if (!output.open || frame_count <= 0) return;
+    std::lock_guard<std::mutex> guard(movie_stream.lock);
+    const size_t room = movie_stream_limit - std::min(movie_stream_limit, movie_stream.samples.size());
+    const size_t count = std::min(room, static_cast<size_t>(frame_count) * 2);
+    movie_stream.samples.insert(movie_stream.samples.end(), frames, frames + count);
+}
+
+void platform_audio_stream_clear()
+{
+    std::lock_guard<std::mutex> guard(movie_stream.lock);
+    movie_stream.samples.clear();
 }

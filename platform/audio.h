@@ -52,3 +52,9 @@ bool platform_channel_play(int channel, SoundHandle sound, float left_gain, floa
 // once.
 void platform_channel_stop(int channel);
 bool platform_channel_playing(int channel);
+
+// The movie stream: 16-bit stereo frames at audio_output_rate mixed in after the channels, in the
+// order written. Nothing when the output is closed.
+void platform_audio_stream_write(const int16_t* frames, int frame_count);
+// Drops what is still waiting.
+void platform_audio_stream_clear();

@@ -15,6 +15,7 @@
 #include "runtime/program_commands.h"
 #include "runtime/window_commands.h"
 #include "runtime/window_messages.h"
+#include "sound/music.h"
 
 #include <GL/gl.h>
 
@@ -84,6 +85,7 @@ void present_frame()
     if (engine.paused) {
         platform_write_output("pause loop in showscreen\n");
         while (engine.paused && !engine.activation_requested) {
+            music_loop_check();
             pump_with_window_message_routine();
             sleep_ms(200);
         }
@@ -97,6 +99,7 @@ void present_frame()
     // A shadow pass left open darkens its pixels now, into the frame about to be shown.
     if (engine.scene != nullptr) close_shadow_pass(engine.scene->shadow_pass, *device, engine.scene->cull_mode);
 
+    music_loop_check();
     pump_with_window_message_routine();
     present_and_pace(*device, resolve_window_message_callback());
 

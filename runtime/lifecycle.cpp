@@ -21,6 +21,9 @@
 #include "runtime/program_commands.h"
 #include "runtime/routines.h"
 #include "runtime/window_commands.h"
+#include "runtime/window_messages.h"
+#include "sound/movie.h"
+#include "sound/sound_commands.h"
 #include "sound/sound_device.h"
 #include "values/math_commands.h"
 #include "values/random.h"
@@ -83,6 +86,7 @@ int initialise_engine(int show_mode, const StringValue& title)
     engine.input->InitInput(engine.main_window, nullptr, engine.mouse_hidden != 0);
     engine.input->window = engine.main_window;
     engine.sound->InitSound();
+    set_movie_message_pump(pump_with_window_message_routine);
 
     engine.current_font = 0;
     create_file_resolvers(platform_executable_path());
@@ -119,6 +123,7 @@ void shutdown_engine()
     }
     if (engine.device == nullptr) return;
     append_log_line("Shut down MRL");
+    stop_music();
 
     std::string directory = program_directory();
     if (!directory.empty()) platform_set_current_directory(directory);

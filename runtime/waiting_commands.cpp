@@ -5,6 +5,7 @@
 #include "foundation/timer.h"
 #include "media/input_devices.h"
 #include "runtime/window_messages.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void wait_for_any_input_briefly()
     int x = 0, y = 0, first = 0, second = 0;
     input.MouseState(&x, &y, &first, &second);
     for (int pass = 0; pass < 15; ++pass) {
+        music_loop_check();
         pump_with_window_message_routine();
         poll_keyboard_and_mark_movement_stale();
         end_on_escape();
@@ -67,6 +69,7 @@ void wait_for_key()
     if (engine.input == nullptr) return;
     discard_typed_characters();
     while (engine.input->KeyCharacter().empty()) {
+        music_loop_check();
         pump_with_window_message_routine();
         wait_for_any_input_briefly();
     }

@@ -8,3 +8,11 @@ double play_sound(double slot, double pan, double volume);  // pan -1..1, volume
 void stop_sound(double channel);        // one buffer; a buffer number past the slot's stops all of them
 double sound_playing(double channel);   // 1 while that buffer plays
 void stop_all_sounds();                 // every buffer of every slot
+
+void play_music(const StringValue& file, double loop);  // WAV, OGG, MP3, FLAC, modules, MIDI; error 3 when it does not open
+void stop_music();
+void restart_music();                   // from the start
+void set_music_volume(double volume);   // 0..1
+double music_playing();                 // 1 while it plays, and all the time while it loops
+
+double play_movie(const StringValue& file, double loop);  // over the window until a key or mouse button; 0, or 3 when it does not open

@@ -10,17 +10,23 @@ Display* as_display(void* display)
     return static_cast<Display*>(display);
 }
 
+// One channel of an image pixel scaled to 0..255.
+unsigned channel(unsigned long pixel, unsigned long mask)
+{
+    unsigned long value = pixel & mask;
+    unsigned long full = mask;
+    while (full && !(full & 1)) {
+        full >>= 1;
+        value >>= 1;
+    }
+    return full ? static_cast<unsigned>(value * 255 / full) : 0;
+}
+
 // Any channel above a dim grey counts: the particles' soft rims are dark, the background black.
 bool lit(unsigned long pixel, const XImage* image)
 {
     for (unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask}) {
-        unsigned long value = pixel & mask;
-        unsigned long full = mask;
-        while (full && !(full & 1)) {
-            full >>= 1;
-            value >>= 1;
-        }
-        if (full && value * 255 / full > 40) return true;
+        if (channel(pixel, mask) > 40) return true;
     }
     return false;
 }
@@ -70,6 +76,18 @@ bool ScreenWatch::look(int width, int height, int text_rows, int view_top, Scree
             }
     for (int y = view_top; y < height; ++y)
         for (int x = 0; x < width; ++x) look.view_pixels += lit(XGetPixel(image, x, y), image);
+    XDestroyImage(image);
+    return true;
+}
+
+bool ScreenWatch::colour_at(int x, int y, unsigned& rgb)
+{
+    Display* display = as_display(display_);
+    if (!display) return false;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    rgb = channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 | channel(pixel, image->blue_mask);
     XDestroyImage(image);
     return true;
 }

@@ -21,6 +21,8 @@ public:
     bool window_shown(const std::string& title);
     // Reads the top-left width × height of the screen; false when it cannot be read.
     bool look(int width, int height, int text_rows, int view_top, ScreenLook& look);
+    // The screen's colour at (x, y) as 0xRRGGBB; false when it cannot be read.
+    bool colour_at(int x, int y, unsigned& rgb);
 
 private:
     void* display_ = nullptr;

@@ -106,12 +106,8 @@ TEST_F(SoundEffects, BuffersOverlapUpToTheirCountThenTheOldestIsStolen)
 
 TEST_F(SoundEffects, TheStolenBufferRestartsFromItsStart)
 {
-    // A 1 s sound that opens with a loud 20 ms burst over a quiet tail, so each start shows in
-    // the mix whatever the audio thread's timing: three buffers, played 200 ms apart four times.
-    std::vector<int16_t> sound = sine_wave(441, 2000);
-    std::vector<int16_t> burst = sine_wave(9, 16000);
-    std::copy(burst.begin(), burst.end(), sound.begin());
-    load_sound(file("burst.wav", mono_wav(sound)).c_str(), 1, 3);
+    // A 1 s sound marked at its start, in three buffers, played 200 ms apart four times.
+    load_sound(file("burst.wav", mono_wav(marked_tone(441))).c_str(), 1, 3);
     for (int i = 0; i < 4; ++i) {
         EXPECT_GE(play_sound(1, 0, 1), 0);
         wait_ms(200);

@@ -91,6 +91,17 @@ inline std::vector<int16_t> sine_wave(int periods, double amplitude, int rate = 
     return samples;
 }
 
+// A quiet sine (amplitude 2000) that opens with a loud 20 ms burst (16000), so each start of it
+// shows in a mix whatever the audio thread's timing: bursts stand above a threshold of 10000
+// even over two quiet copies.
+inline std::vector<int16_t> marked_tone(int periods)
+{
+    std::vector<int16_t> samples = sine_wave(periods, 2000);
+    std::vector<int16_t> burst = sine_wave(9, 16000);
+    std::copy(burst.begin(), burst.end(), samples.begin());
+    return samples;
+}
+
 inline std::vector<uint8_t> sample_bytes(const std::vector<int16_t>& samples)
 {
     std::vector<uint8_t> bytes;
