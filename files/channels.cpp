@@ -31,11 +31,16 @@ int channel_index(double channel)
     return static_cast<int>(channel);
 }
 
-FileStream& open_channel_or_end(double channel)
+FileStream& channel_in_range_or_end(double channel)
 {
     int index = channel_index(channel);
     if (index < 0) end_with_error(error_out_of_memory);
-    FileStream& stream = channel_table(index);
+    return channel_table(index);
+}
+
+FileStream& open_channel_or_end(double channel)
+{
+    FileStream& stream = channel_in_range_or_end(channel);
     if (!stream.is_open()) end_with_error(error_no_such_file);
     return stream;
 }
@@ -100,9 +105,7 @@ bool open_channel(double channel, const StringValue& name, double mode)
 
 void close_channel(double channel)
 {
-    int index = channel_index(channel);
-    if (index < 0) end_with_error(error_out_of_memory);
-    channel_table(index).close();
+    channel_in_range_or_end(channel).close();
 }
 
 // The lowest channel that is not open, -1 when all are.
@@ -262,16 +265,19 @@ void channel_write_line(double channel, const StringValue& text)
         end_with_error(error_no_such_file);
 }
 
-// Bytes read and sought; writing leaves it alone.
+// Bytes read and sought; writing leaves it alone. Position and seek are harmless on a closed
+// channel (position 0, nothing moves): only a channel number outside the table ends the program
+// there.
 double channel_position(double channel)
 {
-    return open_channel_or_end(channel).position;
+    return channel_in_range_or_end(channel).position;
 }
 
-// origin 0: to distance; origin > 0: by distance; origin < 0: to the size at open + distance.
+// origin 0: to distance; origin > 0: by distance; origin < 0: to the size + distance, the size
+// including what was written since the open.
 void channel_seek(double channel, double distance, double origin)
 {
-    FileStream& stream = open_channel_or_end(channel);
+    FileStream& stream = channel_in_range_or_end(channel);
     int64_t step = distance > -2147483648.0 && distance < 2147483648.0 ? static_cast<int64_t>(distance) : 0;
     SeekOrigin from = std::trunc(origin) == 0 ? SeekOrigin::start : origin > 0 ? SeekOrigin::current : SeekOrigin::end;
     // A position before the start would make the next read reach before the data: such a seek

@@ -38,8 +38,11 @@ bool file_exists(const StringValue& name)
     return stream.open_read(name.c_str());
 }
 
-// In blocks of 4096 bytes; the source may be a memory file. The destination is replaced, and
-// deleted again when a block cannot be read or written. Error 3 when the source does not open.
+// In blocks of 4096 bytes; the source may be a memory file. The destination is emptied in place
+// or created, and deleted again when a block cannot be read or written; a destination that is the
+// source itself stays as it is. Error 3 when the source does not open or the destination cannot
+// be written (read-only, not a regular file). Names of existing files and folders are found
+// without regard to letter case, here and in the commands below.
 bool copy_file(const StringValue& source, const StringValue& destination)
 {
     FileStream from;
@@ -47,6 +50,8 @@ bool copy_file(const StringValue& source, const StringValue& destination)
         set_last_error(error_no_such_file);
         return false;
     }
+    // Emptying the destination in place would empty a source that is the same file.
+    if (from.is_disk() && platform_same_file(from.handle, existing_system_path(destination.c_str()).c_str())) return true;
     FileStream to;
     if (!to.open_write(destination.c_str())) {
         set_last_error(error_no_such_file);
@@ -58,7 +63,7 @@ bool copy_file(const StringValue& source, const StringValue& destination)
         if (!from.read(block, n) || !to.write(block, n)) {
             from.close();
             to.close();
-            platform_delete_file(to_system_path(destination.c_str()).c_str());
+            platform_delete_file(existing_system_path(destination.c_str()).c_str());
             return false;
         }
         left -= n;
@@ -68,7 +73,7 @@ bool copy_file(const StringValue& source, const StringValue& destination)
 
 bool delete_file(const StringValue& name)
 {
-    return platform_delete_file(to_system_path(name.c_str()).c_str());
+    return platform_delete_file(existing_system_path(name.c_str()).c_str());
 }
 
 bool create_directory(const StringValue& path)
@@ -78,7 +83,7 @@ bool create_directory(const StringValue& path)
 
 bool is_directory(const StringValue& path)
 {
-    return platform_is_directory(to_system_path(path.c_str()).c_str());
+    return platform_is_directory(existing_system_path(path.c_str()).c_str());
 }
 
 // With "/" separators and a "/" at the end.

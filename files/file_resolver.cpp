@@ -13,16 +13,15 @@
 
 namespace {
 
-// The member's name as a single file name inside the temporary directory: a name carrying a
-// separator must not reach another folder.
-std::string temporary_file_name(const ArchiveMember& member)
+// The tail of the member's name as the end of a single file name inside the temporary directory:
+// a name carrying a separator must not reach another folder, and readers that go by the name's
+// ending (music and movie formats) still see it. Cut so the whole name stays within 255 bytes.
+std::string temporary_file_suffix(const ArchiveMember& member)
 {
-    std::string name = member.name;
+    const size_t longest = 200;
+    std::string name = member.name.size() > longest ? member.name.substr(member.name.size() - longest) : member.name;
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == 0; }, '_');
-    std::string path = platform_temp_directory() + "sbx";
-    path += static_cast<char>('A' + static_cast<uint8_t>(member.data_offset) % 26);
-    path += static_cast<char>('A' + static_cast<uint8_t>(member.stored_size) % 26);
-    return path + name;
+    return "_" + name;
 }
 
 std::string bare_name(const char* name)
@@ -96,10 +95,9 @@ bool FileResolver::resolve(const char* name, std::string& out, bool want_memory)
         out = memory_file_name(last_memory_block);
         return true;
     }
-    std::string path = temporary_file_name(member);
-    platform_delete_file(path.c_str());
-    if (!platform_create_private_file(path.c_str(), unpacked.bytes.get(), static_cast<size_t>(unpacked.size)))
-        return false;
+    std::string path = platform_create_private_temporary_file(platform_temp_directory() + "sbx", temporary_file_suffix(member),
+                                                              unpacked.bytes.get(), static_cast<size_t>(unpacked.size));
+    if (path.empty()) return false;
     last_temporary_file = path;
     out = path;
     return true;

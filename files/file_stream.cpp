@@ -2,6 +2,7 @@
 
 #include "foundation/name_text.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,24 @@ std::string to_system_path(const char* name)
     std::string path = name;
     make_forward_slashes(path);
     return path;
+}
+
+std::string absolute_path(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    return platform_current_directory() + "/" + path;
+}
+
+std::string existing_system_path(const char* name)
+{
+    std::string path = to_system_path(name);
+    std::string found = platform_find_path_ignoring_case(path);
+    if (!found.empty()) return found;
+    // A new file in an existing folder goes into that folder as it is spelled on disk.
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return path;
+    std::string folder = platform_find_path_ignoring_case(path.substr(0, slash));
+    return folder.empty() ? path : folder + path.substr(slash);
 }
 
 bool FileStream::open_read(const char* name, std::string* opened_path)
@@ -54,7 +73,7 @@ bool FileStream::open_write(const char* name)
 {
     close();
     if (is_memory_file_name(name)) return false;
-    handle = platform_create_file(to_system_path(name).c_str());
+    handle = platform_create_file(existing_system_path(name).c_str());
     return handle >= 0;
 }
 
@@ -62,7 +81,7 @@ bool FileStream::open_append(const char* name)
 {
     close();
     if (is_memory_file_name(name)) return false;
-    handle = platform_open_file_append(to_system_path(name).c_str());
+    handle = platform_open_file_append(existing_system_path(name).c_str());
     if (handle < 0) return false;
     size = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(platform_file_size(handle), 0), INT32_MAX));
     return true;
@@ -89,7 +108,7 @@ int32_t FileStream::read_some(void* out, int32_t count)
     }
     if (memory == nullptr || position < 0 || position > size) return -1;
     int32_t n = std::min(count, size - position);
-    std::memcpy(out, memory + position, static_cast<size_t>(n));
+    if (n > 0) std::memcpy(out, memory + position, static_cast<size_t>(n));
     position += n;
     return n;
 }
@@ -102,8 +121,11 @@ bool FileStream::read(void* out, int32_t count)
 
 bool FileStream::write(const void* data, int32_t count)
 {
-    if (handle < 0 || count < 0) return false;
-    return platform_write_file(handle, data, static_cast<size_t>(count));
+    if (handle < 0 || count < 0 || !platform_write_file(handle, data, static_cast<size_t>(count))) return false;
+    // A seek from the end and a read of what was just written both go by the size.
+    int64_t reached = platform_seek_file(handle, 0, SeekOrigin::current);
+    if (reached > size) size = static_cast<int32_t>(std::min<int64_t>(reached, INT32_MAX));
+    return true;
 }
 
 bool FileStream::seek(int32_t offset)
@@ -132,5 +154,5 @@ bool read_whole_file(const char* name, std::vector<uint8_t>& bytes)
     FileStream stream;
     if (!stream.open_read(name)) return false;
     bytes.resize(static_cast<size_t>(stream.size));
-    return stream.read(bytes.data(), stream.size);
+    return bytes.empty() || stream.read(bytes.data(), stream.size);
 }

@@ -7,6 +7,7 @@
 #include "files/memory_files.h"
 #include "foundation/name_text.h"
 #include "platform/file_system.h"
+#include "foundation/last_error.h"
 
 #include <cstring>
 
@@ -31,6 +32,24 @@ void remove_by_moving_last(Items& items, typename Items::iterator it)
 {
     if (it != items.end() - 1) *it = std::move(items.back());
     items.pop_back();
+}
+
+// Whether a text comes back exactly from the written form: "[section]" and "key=value" lines
+// are split by the same rules that read them.
+bool is_plain_name(const StringValue& name)
+{
+    for (const char* at = name.c_str(); *at != 0; ++at)
+        if (ends_name(*at)) return false;
+    return true;
+}
+
+bool writes_back_exactly(const StringValue& section, const StringValue& key, const StringValue& value)
+{
+    if (!is_plain_name(section) || !is_plain_name(key) || key.c_str()[0] == '[' || key.c_str()[0] == ';') return false;
+    const char* text = value.c_str();
+    size_t length = std::strlen(text);
+    if (std::strpbrk(text, "\r\n") != nullptr || text[0] == ' ') return false;
+    return length == 0 || static_cast<unsigned char>(text[length - 1]) >= 32;
 }
 
 }  // namespace
@@ -91,6 +110,7 @@ std::string IniDocument::written_form() const
 void IniDocument::write_back()
 {
     if (!changed || file_name.empty() || is_memory_file_name(file_name.c_str()) || write_path_.empty()) return;
+    // Through a symbolic link, the file it names is replaced (see platform_replace_file).
     std::string text = written_form();
     platform_replace_file(write_path_, text.data(), text.size());
 }
@@ -107,15 +127,17 @@ void IniDocument::open(const StringValue& name)
     if (name.empty()) return;
 
     file_name = name;
+    // The write-back may come after the current directory changed: a relative name is fixed to
+    // the folder it was opened in.
     std::string resolved;
-    FileStream stream;
-    if (!main_resolver().resolve(name.c_str(), resolved, true) || !stream.open_read(resolved.c_str())) {
-        write_path_ = to_system_path(name.c_str());
+    std::vector<uint8_t> bytes;
+    if (!main_resolver().resolve(name.c_str(), resolved, true) || !read_whole_file(resolved.c_str(), bytes)) {
+        write_path_ = absolute_path(to_system_path(name.c_str()));
         return;
     }
-    if (!stream.is_memory()) write_path_ = resolved;
-    std::string line;
-    while (read_text_line(stream, line) == LineRead::line) parse_line(line.c_str());
+    if (!is_memory_file_name(resolved.c_str())) write_path_ = absolute_path(resolved);
+    // Lines are taken whole, however long: a cut key or section would be written back cut.
+    for (const std::string& line : split_text_lines(bytes)) parse_line(line.c_str());
 }
 
 StringValue IniDocument::get(const StringValue& section, const StringValue& key, const StringValue& default_value) const
@@ -129,13 +151,14 @@ StringValue IniDocument::get(const StringValue& section, const StringValue& key,
     return default_value;
 }
 
-void IniDocument::put(const StringValue& section, const StringValue& key, const StringValue& value)
+bool IniDocument::put(const StringValue& section, const StringValue& key, const StringValue& value)
 {
+    if (!writes_back_exactly(section, key, value)) return false;
     auto found = find_named(sections, section, [](const IniSection& s) -> const StringValue& { return s.name; });
     if (key.empty()) {
         if (found != sections.end()) remove_by_moving_last(sections, found);
         changed = true;
-        return;
+        return true;
     }
     if (found == sections.end()) {
         sections.push_back({section, {}});
@@ -151,6 +174,7 @@ void IniDocument::put(const StringValue& section, const StringValue& key, const 
         pairs.push_back({key, value});
         changed = true;
     }
+    return true;
 }
 
 namespace {
@@ -174,7 +198,8 @@ StringValue ini_get(const StringValue& section, const StringValue& key, const St
     return program_ini().get(section, key, default_value);
 }
 
+// Error 7 when the document refuses the texts (see IniDocument::put).
 void ini_put(const StringValue& section, const StringValue& key, const StringValue& value)
 {
-    program_ini().put(section, key, value);
+    if (!program_ini().put(section, key, value)) set_last_error(error_out_of_memory);
 }

@@ -32,8 +32,11 @@ public:
     // The first pair with the key in the first section of that name, else default_value.
     StringValue get(const StringValue& section, const StringValue& key, const StringValue& default_value) const;
     // An empty key removes the section; an empty value removes the key (the last section or pair
-    // takes the removed one's place).
-    void put(const StringValue& section, const StringValue& key, const StringValue& value);
+    // takes the removed one's place). False, and nothing changed, for texts the written form
+    // could not give back exactly, which would also change what other entries read: a section
+    // or key holding a blank, tab, CR, LF or "=", a key starting with "[" or ";", a value holding
+    // CR or LF, starting with a blank or ending in a control byte.
+    bool put(const StringValue& section, const StringValue& key, const StringValue& value);
 
     // Adds the pairs of one line of text.
     void parse_line(const char* line);
@@ -47,8 +50,9 @@ public:
 private:
     void write_back();
 
-    // Where the write-back goes: the loose file it was read from, or the name as given; empty
-    // for a document read from a memory file (an archive member), which is never written.
+    // Where the write-back goes, as an absolute path: the loose file it was read from, or the
+    // name as given; empty for a document read from a memory file (an archive member), which is
+    // never written.
     std::string write_path_;
     // Parsing state: the section the next pair joins, created with that pair.
     StringValue pending_section_;

@@ -44,3 +44,19 @@ LineRead read_text_line(FileStream& stream, std::string& line)
     line.assign(buffer, static_cast<size_t>(line_end));
     return LineRead::line;
 }
+
+std::vector<std::string> split_text_lines(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::string> lines;
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const void* lf = std::memchr(text + start, '\n', bytes.size() - start);
+        size_t end = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - text) : bytes.size();
+        size_t next = lf != nullptr ? end + 1 : end;
+        if (end > start && text[end - 1] == '\r') --end;
+        lines.emplace_back(text + start, end - start);
+        start = next;
+    }
+    return lines;
+}

@@ -12,19 +12,23 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
-#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const int line_count = 256;
 
+const size_t longest_text = 1023;
+
+// The whole file is held, lines past the 256 that can be read and long lines included, so a
+// write-back gives back every line it did not change.
 struct LineTable {
-    std::string file_name;              // as the program names it; empty when none is held
-    std::string write_path;             // where the write-back goes; empty for a memory file
-    std::array<std::string, line_count> lines;
-    int32_t highest_line = 0;
+    std::string file_name;           // as the program names it; empty when none is held
+    std::string write_path;          // where the write-back goes; empty for a memory file
+    std::vector<std::string> lines;  // every line of the file, and those written past its end
     bool changed = false;
 };
 
@@ -32,14 +36,6 @@ LineTable& table()
 {
     static LineTable instance;
     return instance;
-}
-
-// The write-back happens at the end of the program, perhaps after the current directory changed:
-// a relative name is fixed to the folder it was selected in.
-std::string absolute_path(const std::string& path)
-{
-    if (path.empty() || path[0] == '/') return path;
-    return platform_current_directory() + "/" + path;
 }
 
 int line_index(double line)
@@ -58,9 +54,11 @@ int32_t select_file(const StringValue& name)
     t = LineTable();
     t.file_name = name.c_str();
 
+    // The write-back happens at the end of the program, perhaps after the current directory
+    // changed: a relative name is fixed to the folder it was selected in.
     std::string resolved;
-    FileStream stream;
-    if (!main_resolver().resolve(name.c_str(), resolved, true) || !stream.open_read(resolved.c_str())) {
+    std::vector<uint8_t> bytes;
+    if (!main_resolver().resolve(name.c_str(), resolved, true) || !read_whole_file(resolved.c_str(), bytes)) {
         // Writing to a file that does not exist yet creates it under the name as given.
         t.write_path = absolute_path(to_system_path(name.c_str()));
         set_last_error(error_no_such_file);
@@ -68,12 +66,8 @@ int32_t select_file(const StringValue& name)
     }
     // A loose file found under another letter case is written back where it was found; a member
     // of the archive becomes a loose file under the name as given.
-    t.write_path = absolute_path(stream.is_memory() ? to_system_path(name.c_str()) : resolved);
-    std::string line;
-    for (int slot = 0; slot < line_count && read_text_line(stream, line) == LineRead::line; ++slot) {
-        t.lines[static_cast<size_t>(slot)] = line.c_str();
-        t.highest_line = slot;
-    }
+    t.write_path = absolute_path(is_memory_file_name(resolved.c_str()) ? to_system_path(name.c_str()) : resolved);
+    t.lines = split_text_lines(bytes);
     return 0;
 }
 
@@ -86,12 +80,13 @@ void write_back_line_table()
     t.changed = false;
     if (is_memory_file_name(t.write_path.c_str())) return;
     std::string content;
-    for (int32_t i = 0; i <= t.highest_line; ++i) content += t.lines[static_cast<size_t>(i)] + "\r\n";
+    for (const std::string& line : t.lines) content += line + "\r\n";
     platform_replace_file(t.write_path, content.data(), content.size());
 }
 
-// 0 with the line's text (trailing control bytes removed; "NO_DATA" when nothing is left);
-// 7 and "NO_DATA" for a line outside 0-255; 3 and "NO_FILE" when the file does not open.
+// 0 with the line's text (at most 1023 bytes, trailing control bytes removed; "NO_DATA" when
+// nothing is left); 7 and "NO_DATA" for a line outside 0-255; 3 and "NO_FILE" when the file does
+// not open.
 double read_table_line(const StringValue& file, double line, StringValue& text)
 {
     int index = line_index(line);
@@ -105,7 +100,9 @@ double read_table_line(const StringValue& file, double line, StringValue& text)
         text = "NO_FILE";
         return result;
     }
-    std::string value = table().lines[static_cast<size_t>(index)];
+    const std::vector<std::string>& lines = table().lines;
+    std::string value = static_cast<size_t>(index) < lines.size() ? lines[static_cast<size_t>(index)].c_str() : "";
+    if (value.size() > longest_text) value.resize(longest_text);
     while (!value.empty() && static_cast<unsigned char>(value.back()) < 32) value.pop_back();
     text = value.empty() ? "NO_DATA" : value.c_str();
     return 0;
@@ -125,8 +122,9 @@ int32_t read_table_line_integer(const StringValue& file, double line)
     return text_to_integer(text.c_str());
 }
 
-// Stores the text (cut to 1023 bytes) as the line; nothing reaches the disk until the write-back.
-// 7 for a line outside 0-255, else 0.
+// Stores the text (cut to 1023 bytes) as the line; nothing reaches the disk until the write-back,
+// which gives back every other line of the file as it was read. 7 for a line outside 0-255 or a
+// text holding CR or LF (which would read back as several lines), else 0.
 double write_table_line(const StringValue& file, double line, const StringValue& text)
 {
     int index = line_index(line);
@@ -134,13 +132,18 @@ double write_table_line(const StringValue& file, double line, const StringValue&
         set_last_error(error_out_of_memory);
         return error_out_of_memory;
     }
+    // A line break inside the text would shift every later line once the file is read again.
+    if (std::strpbrk(text.c_str(), "\r\n") != nullptr) {
+        set_last_error(error_out_of_memory);
+        return error_out_of_memory;
+    }
     select_file(file);
     LineTable& t = table();
     std::string value = text.c_str();
     // A line holds 1023 bytes and its terminator; longer texts are cut, never written past it.
-    if (value.size() > 1023) value.resize(1023);
+    if (value.size() > longest_text) value.resize(longest_text);
+    if (t.lines.size() <= static_cast<size_t>(index)) t.lines.resize(static_cast<size_t>(index) + 1);
     t.lines[static_cast<size_t>(index)] = value;
-    if (index > t.highest_line) t.highest_line = index;
     t.changed = true;
     return 0;
 }

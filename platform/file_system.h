@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-// Regular files only: a directory does not open, as it would not on the engine's first platform.
-// -1 when the file cannot be opened.
+// Regular files only: a directory, FIFO or device does not open (and a FIFO never blocks), as on
+// the engine's first platform. -1 when the file cannot be opened.
 int platform_open_file_read(const char* path);
-// Replaces any existing file by an empty one, opened for reading and writing.
+// Empties an existing file in place (its hard links see it) or creates it, opened for reading and
+// writing. A read-only file (no write permission bit) or one that is not regular is refused.
 int platform_create_file(const char* path);
 // Opens for reading and writing, creating the file if absent; the file pointer is at its end.
+// Refused like platform_create_file.
 int platform_open_file_append(const char* path);
 void platform_close_file(int fd);
 // Reads until count bytes arrived or the file ends; -1 on an error.
@@ -23,6 +25,9 @@ enum class SeekOrigin { start, current, end };
 // The new offset, or -1 when the seek is refused (a negative result, for example).
 int64_t platform_seek_file(int fd, int64_t offset, SeekOrigin origin);
 int64_t platform_file_size(int fd);
+
+// True when path names the file open as fd (the same name, or another hard or symbolic link to it).
+bool platform_same_file(int fd, const char* path);
 
 bool platform_is_directory(const char* path);
 bool platform_make_directory(const char* path);
@@ -40,6 +45,9 @@ struct PlatformDirectoryEntry {
 bool platform_list_directory(const std::string& path, std::vector<PlatformDirectoryEntry>& out);
 
 // Writes the whole contents to a new file beside path and renames it over path, so that a crash
-// leaves either the old file or the new one, never half of one. An existing file's permissions
-// are kept.
+// leaves either the old file or the new one, never half of one; the folder is synced after the
+// rename. An existing file's permissions are kept. Through a symbolic link, the file it names is
+// replaced; a file with several hard links is rewritten in place. False, and nothing changed, for
+// a read-only file or one that is not a regular file. Temporary files that killed processes left
+// behind are removed.
 bool platform_replace_file(const std::string& path, const void* data, size_t size);

@@ -178,6 +178,33 @@ TEST_F(Channels, SeekingByTheThreeOrigins)
     EXPECT_EQ(read_file(path("w.bin")), "aXcdYf");
 }
 
+TEST_F(Channels, SeeksAndReadsSeeWhatWasWrittenSinceTheOpen)
+{
+    ASSERT_TRUE(open_channel(5, path("grown.bin").c_str(), 0));
+    channel_write_text(5, "ABCDEFGH");
+    channel_seek(5, -4, -1);
+    EXPECT_EQ(channel_position(5), 4);
+    channel_write_text(5, "XY");
+    channel_seek(5, 0, 0);
+    EXPECT_EQ(channel_read_bytes(5, 8), "ABCDXYGH");
+    close_channel(5);
+    EXPECT_EQ(read_file(path("grown.bin")), "ABCDXYGH");
+
+    write_file(path("appended.bin"), "1234");
+    ASSERT_TRUE(open_channel(5, path("appended.bin").c_str(), -1));
+    channel_write_text(5, "56");
+    channel_seek(5, -2, -1);
+    EXPECT_EQ(channel_read_bytes(5, 2), "56");
+}
+
+TEST_F(Channels, PositionAndSeekOnAClosedChannelAreHarmless)
+{
+    close_all_channels();
+    EXPECT_EQ(channel_position(3), 0);
+    for (double origin : {0.0, 1.0, -1.0}) channel_seek(3, 5, origin);
+    EXPECT_EQ(channel_position(3), 0);
+}
+
 TEST_F(Channels, MemoryChannelsFillShortValuesAndCutByteReads)
 {
     ASSERT_TRUE(open_channel(6, memory_file("\x01\x02\x03").c_str(), 1));

@@ -90,12 +90,61 @@ TEST_F(Directories, FilesAndFoldersByName)
     EXPECT_TRUE(delete_file((dir + "data.bin").c_str()));
     EXPECT_FALSE(delete_file((dir + "data.bin").c_str()));
 
+    // Every command that names an existing file or folder finds it whatever the letter case.
+    write_file(dir + "save.dat", "slot");
+    EXPECT_TRUE(is_directory((dir + "SAVES").c_str()));
+    EXPECT_TRUE(copy_file((dir + "SAVE.DAT").c_str(), (dir + "Saves/copy.dat").c_str()));
+    EXPECT_EQ(read_file(dir + "saves/copy.dat"), "slot");
+    EXPECT_TRUE(delete_file((dir + "SAVE.DAT").c_str()));
+    EXPECT_FALSE(file_exists((dir + "save.dat").c_str()));
+
     StringValue path = "C:\\games\\level\\one.txt";
     path_to_forward_slashes(path);
     EXPECT_EQ(path, "C:/games/level/one.txt");
     StringValue empty;
     path_to_forward_slashes(empty);
     EXPECT_EQ(empty, "");
+}
+
+TEST_F(Directories, WhatIsNotARegularFileIsNeitherReadNorReplacedAndNothingWaits)
+{
+    write_file(dir + "source.txt", "source");
+    write_file(dir + "locked.txt", "locked");
+    ASSERT_EQ(chmod((dir + "locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(file_exists((dir + "pipe").c_str()));
+    engine.last_error_code = 0;
+    EXPECT_EQ(file_size((dir + "pipe").c_str()), 0);
+    EXPECT_EQ(engine.last_error_code, 3);
+    for (const char* destination : {"pipe", "locked.txt"}) {
+        SCOPED_TRACE(destination);
+        engine.last_error_code = 0;
+        EXPECT_FALSE(copy_file((dir + "pipe").c_str(), (dir + "copy.txt").c_str()));
+        EXPECT_EQ(engine.last_error_code, 3);
+        engine.last_error_code = 0;
+        EXPECT_FALSE(copy_file((dir + "source.txt").c_str(), (dir + destination).c_str()));
+        EXPECT_EQ(engine.last_error_code, 3);
+    }
+    EXPECT_EQ(read_file(dir + "locked.txt"), "locked");
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(Directories, CopyOntoItselfOrAnotherNameOfItKeepsTheFile)
+{
+    write_file(dir + "one.txt", "contents");
+    ASSERT_EQ(link((dir + "one.txt").c_str(), (dir + "hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "one.txt").c_str(), (dir + "soft.txt").c_str()), 0);
+    for (const char* destination : {"one.txt", "ONE.TXT", "hard.txt", "soft.txt"}) {
+        SCOPED_TRACE(destination);
+        EXPECT_TRUE(copy_file((dir + "one.txt").c_str(), (dir + destination).c_str()));
+        EXPECT_EQ(read_file(dir + "one.txt"), "contents");
+    }
+    // Copied onto another file, every hard link of the destination sees the copy.
+    write_file(dir + "other.txt", "other");
+    EXPECT_TRUE(copy_file((dir + "other.txt").c_str(), (dir + "hard.txt").c_str()));
+    EXPECT_EQ(read_file(dir + "one.txt"), "other");
 }
 
 TEST_F(Directories, CopyTakesMemoryFilesAndLeavesNoHalfCopy)

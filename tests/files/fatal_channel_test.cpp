@@ -14,6 +14,7 @@ TEST_F(FatalChannel, EndsTheProgramWithTheLastError)
     } cases[] = {
         {"channel_out_of_range", 7}, {"close_out_of_range", 7}, {"read_closed_channel", 3},
         {"line_past_end", 3},        {"short_disk_read", 3},    {"write_memory_channel", 3},
+        {"position_out_of_range", 7}, {"seek_out_of_range", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);

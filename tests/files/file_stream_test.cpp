@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,25 +92,59 @@ TEST_F(FileStreamTest, MissingNamesAreFoundFolderByFolderWithoutRegardToCase)
     }
 }
 
-TEST_F(FileStreamTest, WritingKeepsTheNameAsGivenAndReplacesTheFile)
+TEST_F(FileStreamTest, WritingFindsTheFileWithoutRegardToCaseAndEmptiesItInPlace)
 {
     write_file(dir + "save.txt", "old contents");
+    ASSERT_EQ(link((dir + "save.txt").c_str(), (dir + "linked.txt").c_str()), 0);
     FileStream stream;
     ASSERT_TRUE(stream.open_write((dir + "SAVE.TXT").c_str()));
     ASSERT_TRUE(stream.write("new", 3));
     stream.close();
-    EXPECT_EQ(read_file(dir + "SAVE.TXT"), "new");
-    EXPECT_EQ(read_file(dir + "save.txt"), "old contents");
-
-    ASSERT_TRUE(stream.open_write((dir + "save.txt").c_str()));
-    stream.close();
-    EXPECT_EQ(read_file(dir + "save.txt"), "");
+    EXPECT_EQ(read_file(dir + "save.txt"), "new");
+    EXPECT_EQ(read_file(dir + "linked.txt"), "new");
+    EXPECT_NE(access((dir + "SAVE.TXT").c_str(), F_OK), 0);
 
     ASSERT_TRUE(stream.open_append((dir + "SAVE.TXT").c_str()));
     EXPECT_EQ(stream.size, 3);
     ASSERT_TRUE(stream.write("er", 2));
     stream.close();
-    EXPECT_EQ(read_file(dir + "SAVE.TXT"), "newer");
+    EXPECT_EQ(read_file(dir + "save.txt"), "newer");
+
+    // A new file goes into the folder as it is spelled on disk, under the name as given.
+    ASSERT_EQ(mkdir((dir + "Saves").c_str(), 0700), 0);
+    ASSERT_TRUE(stream.open_write((dir + "SAVES/Slot1.dat").c_str()));
+    stream.close();
+    EXPECT_EQ(access((dir + "Saves/Slot1.dat").c_str(), F_OK), 0);
+}
+
+TEST_F(FileStreamTest, OnlyRegularFilesOpenAndReadOnlyOnesRefuseWrites)
+{
+    write_file(dir + "locked.txt", "keep");
+    ASSERT_EQ(chmod((dir + "locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((dir + "pipe").c_str(), (dir + "link_to_pipe").c_str()), 0);
+    const struct {
+        std::string name;
+        bool reads;
+    } cases[] = {
+        {dir + "locked.txt", true},
+        {dir + "pipe", false},
+        {dir + "link_to_pipe", false},
+        {"/dev/null", false},
+        {dir, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Neither opening a FIFO for reading nor for writing may wait for the other end.
+        FileStream stream;
+        EXPECT_EQ(stream.open_read(c.name.c_str()), c.reads);
+        EXPECT_FALSE(stream.open_write(c.name.c_str()));
+        EXPECT_FALSE(stream.open_append(c.name.c_str()));
+    }
+    EXPECT_EQ(read_file(dir + "locked.txt"), "keep");
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -94,6 +94,32 @@ TEST_F(LineTableTest, TheWriteBackReplacesTheFileWholeAndKeepsItsPermissions)
     EXPECT_NE(stat((dir + "KEPT.TXT").c_str(), &info), 0);
 }
 
+TEST_F(LineTableTest, TheWriteBackKeepsEveryLineItDidNotChange)
+{
+    // 300 lines, more than can be read by number, and one longer than a line the table can hand out.
+    std::string content;
+    const std::string long_line = std::string(1500, 'w') + "\x01";
+    for (int i = 0; i < 300; ++i) content += (i == 7 ? long_line : "line " + std::to_string(i)) + "\r\n";
+    write_file(dir + "long.txt", content);
+    EXPECT_EQ(read(dir + "long.txt", 7), std::string(1023, 'w'));
+    EXPECT_EQ(write_table_line((dir + "long.txt").c_str(), 0, "changed"), 0);
+    write_back_line_table();
+    EXPECT_EQ(read_file(dir + "long.txt"), "changed" + content.substr(content.find("\r\n")));
+}
+
+TEST_F(LineTableTest, TextsHoldingALineBreakAreRefused)
+{
+    write_file(dir + "kept.txt", "one\r\ntwo\r\n");
+    for (const char* text : {"a\r\nb", "a\nb", "a\rb", "\n"}) {
+        engine.last_error_code = 0;
+        EXPECT_EQ(write_table_line((dir + "kept.txt").c_str(), 0, text), 7) << text;
+        EXPECT_EQ(engine.last_error_code, 7);
+    }
+    write_back_line_table();
+    EXPECT_EQ(read(dir + "kept.txt", 0), "one");
+    EXPECT_EQ(read_file(dir + "kept.txt"), "one\r\ntwo\r\n");
+}
+
 TEST_F(LineTableTest, TheEndOfTheProgramWritesTheTableBack)
 {
     ChildResult result = run_child(test_program_path("files"), {{"FILES_MODE", "line_table"}, {"FILES_DIR", dir}});

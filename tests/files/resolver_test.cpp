@@ -6,8 +6,10 @@
 #include "files/file_stream.h"
 #include "files/memory_files.h"
 #include "foundation/engine_state.h"
+#include "platform/file_system.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -182,8 +184,8 @@ TEST_F(Resolver, TemporaryFilesArePrivateAndReplacedByTheNextResolution)
     make_program(members);
     ASSERT_TRUE(resolver.resolve("Music/music.ogg", out, false));
     EXPECT_EQ(out.substr(0, dir.size() + 3), dir + "sbx");
-    EXPECT_EQ(out.substr(out.size() - 9), "music.ogg");
-    EXPECT_EQ(out.size(), dir.size() + 3 + 2 + 9);
+    EXPECT_EQ(out.substr(out.size() - 10), "_music.ogg");
+    EXPECT_EQ(out.size(), dir.size() + 3 + 6 + 10);
     EXPECT_EQ(read_stream(out), "tune");
     struct stat info;
     ASSERT_EQ(lstat(out.c_str(), &info), 0);
@@ -206,16 +208,62 @@ TEST_F(Resolver, HostileMemberNamesStayInsideTheTemporaryDirectory)
     EXPECT_EQ(read_stream(out), "dots");
     std::string temporary = out;
 
-    // A link planted under the temporary name is replaced, never written through.
+    // A link planted under a temporary name is never written through: names are new each time.
     resolver.release();
     write_file(dir + "victim", "untouched");
     ASSERT_EQ(symlink((dir + "victim").c_str(), temporary.c_str()), 0);
     ASSERT_TRUE(resolver.resolve("..", out, false));
-    EXPECT_EQ(out, temporary);
+    EXPECT_NE(out, temporary);
     struct stat info;
     ASSERT_EQ(lstat(out.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(read_stream(out), "dots");
     EXPECT_EQ(read_stream(dir + "victim"), "untouched");
+}
+
+TEST_F(Resolver, EveryMemberTheMainResolverFindsTheStreamResolverFindsToo)
+{
+    // Member names up to the limit of a file name, which the temporary name could not add to.
+    const std::string longest = std::string(251, 'm') + ".ogg";
+    make_program({{longest, bytes_of("long")}, {"empty.ogg", {}}});
+    for (const std::string& name : {longest, std::string("empty.ogg")}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_TRUE(resolver.resolve(name.c_str(), out, true));
+        std::string in_memory = read_stream(out);
+        ASSERT_TRUE(resolver.resolve(name.c_str(), out, false));
+        EXPECT_EQ(read_stream(out), in_memory);
+        EXPECT_EQ(out.substr(out.size() - 4), ".ogg");
+    }
+}
+
+TEST_F(Resolver, ProgramsSharingATemporaryDirectoryNeverMeetEachOthersFiles)
+{
+    std::string program = make_program({{"music.ogg", bytes_of(std::string(50000, 't'))}});
+    // Two processes resolve the same member again and again at once; each must always read its
+    // own whole copy.
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            FileResolver own;
+            own.set_archive_path(program);
+            std::string path;
+            for (int round = 0; round < 200; ++round)
+                if (!own.resolve("music.ogg", path, false) || read_stream(path) != std::string(50000, 't')) _exit(1);
+            own.release();
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // Both removed what they made.
+    std::vector<PlatformDirectoryEntry> entries;
+    ASSERT_TRUE(platform_list_directory(dir, entries));
+    EXPECT_EQ(entries.size(), 3u);
 }
 
 TEST_F(Resolver, ReadResolvedFileUsesTheMainResolverAndReportsMisses)

@@ -58,6 +58,8 @@ void program_main()
         if (step == "channel_out_of_range") channel_read_uint8(8);
         if (step == "close_out_of_range") close_channel(-1);
         if (step == "read_closed_channel") channel_read_uint8(0);
+        if (step == "position_out_of_range") channel_position(8);
+        if (step == "seek_out_of_range") channel_seek(-1, 0, 0);
         if (step == "line_past_end") {
             open_channel(0, folder + "one_line.txt", 1);
             std::printf("line [%s]\n", channel_read_line(0).c_str());
