@@ -27,7 +27,7 @@ const size_t longest_text = 1023;
 // write-back gives back every line it did not change.
 struct LineTable {
     std::string file_name;           // as the program names it; empty when none is held
-    std::string write_path;          // where the write-back goes; empty for a memory file
+    std::string write_path;          // where the write-back goes; empty for a memory file name
     std::vector<std::string> lines;  // every line of the file, and those written past its end
     bool changed = false;
 };
@@ -58,15 +58,16 @@ int32_t select_file(const StringValue& name)
     // changed: a relative name is fixed to the folder it was selected in.
     std::string resolved;
     std::vector<uint8_t> bytes;
-    if (!main_resolver().resolve(name.c_str(), resolved, true) || !read_whole_file(resolved.c_str(), bytes)) {
-        // Writing to a file that does not exist yet creates it under the name as given.
-        t.write_path = absolute_path(to_system_path(name.c_str()));
+    bool opened = main_resolver().resolve(name.c_str(), resolved, true) && read_whole_file(resolved.c_str(), bytes);
+    // A loose file found under another letter case is written back where it was found; a member
+    // of the archive, or a file that does not exist yet, becomes a loose file under the name as
+    // given. A memory file the program names itself is never written.
+    if (!is_memory_file_name(name.c_str()))
+        t.write_path = absolute_path(opened && !is_memory_file_name(resolved.c_str()) ? resolved : to_system_path(name.c_str()));
+    if (!opened) {
         set_last_error(error_no_such_file);
         return error_no_such_file;
     }
-    // A loose file found under another letter case is written back where it was found; a member
-    // of the archive becomes a loose file under the name as given.
-    t.write_path = absolute_path(is_memory_file_name(resolved.c_str()) ? to_system_path(name.c_str()) : resolved);
     t.lines = split_text_lines(bytes);
     return 0;
 }
@@ -78,7 +79,7 @@ void write_back_line_table()
     LineTable& t = table();
     if (t.file_name.empty() || !t.changed) return;
     t.changed = false;
-    if (is_memory_file_name(t.write_path.c_str())) return;
+    if (t.write_path.empty()) return;
     std::string content;
     for (const std::string& line : t.lines) content += line + "\r\n";
     platform_replace_file(t.write_path, content.data(), content.size());

@@ -205,10 +205,11 @@ bool platform_list_directory(const std::string& path, std::vector<PlatformDirect
 namespace {
 
 // Temporary files of a write-back are named "<file>.~<process id>~XXXXXX", so one left by a
-// process that was killed halfway can be told from one that a live process is still writing.
+// process that was killed halfway can be told from one that a live process is still writing. A
+// long file name is cut, so the temporary name stays within the file system's limit.
 std::string temporary_prefix(const std::string& file_name)
 {
-    return file_name + ".~";
+    return file_name.substr(0, 200) + ".~";
 }
 
 // Removes the temporary files of file_name in folder whose process has ended.

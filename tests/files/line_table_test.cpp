@@ -2,7 +2,10 @@
 #include "files/file_commands.h"
 #include "files_fixture.h"
 
+#include "files/file_commands.h"
 #include "files/line_table.h"
+#include "files/memory_files.h"
+#include "platform/file_system.h"
 #include "foundation/engine_state.h"
 
 #include <sys/stat.h>
@@ -118,6 +121,21 @@ TEST_F(LineTableTest, TextsHoldingALineBreakAreRefused)
     write_back_line_table();
     EXPECT_EQ(read(dir + "kept.txt", 0), "one");
     EXPECT_EQ(read_file(dir + "kept.txt"), "one\r\ntwo\r\n");
+}
+
+TEST_F(LineTableTest, AMemoryFileIsReadButNeverWrittenAnywhere)
+{
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[4]{'o', 'n', 'e', '\n'});
+    std::string name = memory_file_name(register_memory_file(std::move(bytes), 4));
+    std::string before = current_directory().c_str();
+    ASSERT_TRUE(set_current_directory(dir.c_str()));
+    EXPECT_EQ(read(name, 0), "one");
+    EXPECT_EQ(write_table_line(name.c_str(), 0, "two"), 0);
+    write_back_line_table();
+    std::vector<PlatformDirectoryEntry> entries;
+    ASSERT_TRUE(platform_list_directory(dir, entries));
+    set_current_directory(before.c_str());
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 TEST_F(LineTableTest, TheEndOfTheProgramWritesTheTableBack)
