@@ -108,6 +108,15 @@ double text_to_double(const char* text)
     if (*digits == '+' || *digits == '-') ++digits;
     // The runtime's reading knows no hexadecimal: "0x1p3" reads as its leading 0.
     if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return 0;
+    // Of the words strtod knows, only the engine's own "inf" and "nan" read back, and only as
+    // whole words: "Info", "nancy" or "infinity" are text, and text that is no number reads as 0.
+    if (std::isalpha(static_cast<unsigned char>(*digits))) {
+        bool inf = std::strncmp(digits, "inf", 3) == 0;
+        bool nan = std::strncmp(digits, "nan", 3) == 0;
+        if ((!inf && !nan) || std::isalnum(static_cast<unsigned char>(digits[3])) || digits[3] == '_') return 0;
+        double value = inf ? HUGE_VAL : std::nan("");
+        return *p == '-' ? -value : value;
+    }
     return std::strtod(p, nullptr);
 }
 

@@ -71,10 +71,10 @@ void StringValue::swap(StringValue& other) noexcept
     std::swap(length_, other.length_);
 }
 
-void StringValue::reserve(uint32_t n, bool keep)
+void StringValue::reserve(uint64_t n, bool keep)
 {
     if (n == 0) return;
-    uint64_t needed = static_cast<uint64_t>(n) + 1;
+    uint64_t needed = n + 1;
     if (capacity_ >= needed) return;
     uint64_t new_capacity = (needed & ~uint64_t{15}) + 16;
     if (new_capacity > UINT32_MAX) std::abort();  // a text of 4 GiB cannot be represented
@@ -152,7 +152,7 @@ void StringValue::append_bytes(const char* bytes, uint32_t count)
     // The operand may be this value's own buffer: remember where it lies and reread after reserving.
     bool self = bytes >= buffer_ && bytes < buffer_ + length_ + 1 && !uses_shared_empty();
     size_t offset = self ? static_cast<size_t>(bytes - buffer_) : 0;
-    reserve(length_ + count, true);
+    reserve(uint64_t{length_} + count, true);  // the sum may pass 32 bits: reserve refuses it
     const char* source = self ? buffer_ + offset : bytes;
     std::memmove(buffer_ + length_, source, count);
     length_ += count;
@@ -173,7 +173,7 @@ StringValue& StringValue::operator+=(const char* text)
 
 StringValue& StringValue::append_byte_growing(char byte)
 {
-    reserve(length_ + 1, true);
+    reserve(uint64_t{length_} + 1, true);
     buffer_[length_] = byte;
     length_ += 1;
     buffer_[length_] = 0;

@@ -47,7 +47,9 @@ public:
     char* writable_buffer(uint32_t n);
     void set_length(int64_t n);
     void recount_length();
-    void reserve(uint32_t n, bool keep);
+    // Room for n bytes and the terminator; a text that cannot be represented (4 GiB or more) ends
+    // the process.
+    void reserve(uint64_t n, bool keep);
 
     double to_double() const;
     int32_t to_int() const;

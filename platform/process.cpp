@@ -1,6 +1,9 @@
 #include "platform/process.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
@@ -60,10 +63,42 @@ bool program_installed(const char* name)
     return false;
 }
 
+// The first word of a command line made of plain words only (names, paths, options: nothing the
+// shell would expand, redirect or parse), so that word is the program the shell starts; empty for
+// any other line.
+std::string plain_first_word(const std::string& command_line)
+{
+    for (char c : command_line) {
+        bool plain = std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_./+,:@% \t", c) != nullptr;
+        if (!plain || c == 0) return {};
+    }
+    size_t start = command_line.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    return command_line.substr(start, command_line.find_first_of(" \t", start) - start);
+}
+
+// Whether the shell could start this first word: a path must name an executable file; a name must
+// be a builtin, keyword or program on PATH.
+bool shell_can_start(const std::string& word)
+{
+    if (word.find('/') != std::string::npos) {
+        struct stat info;
+        return stat(word.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && access(word.c_str(), X_OK) == 0;
+    }
+    pid_t pid = spawn({"/bin/sh", "-c", "command -v -- \"$1\" >/dev/null 2>&1", "sh", word});
+    int code = 1;
+    return pid >= 0 && wait_for(pid, &code) && code == 0;
+}
+
 }  // namespace
 
 bool platform_run_process(const std::string& command_line, bool wait, int* exit_code)
 {
+    // The shell itself always starts, so a missing program would only show as its exit code 127;
+    // asking first lets a program that cannot be started be reported as such, waited for or not.
+    // A line with shell syntax stays the shell's to run, fallbacks included.
+    std::string first_word = plain_first_word(command_line);
+    if (!first_word.empty() && !shell_can_start(first_word)) return false;
     if (!wait) return spawn_detached({"/bin/sh", "-c", command_line});
     pid_t pid = spawn({"/bin/sh", "-c", command_line});
     return pid >= 0 && wait_for(pid, exit_code);

@@ -4,7 +4,8 @@
 #include <string>
 
 // Runs the command line through /bin/sh. With wait, blocks until it ends and stores its exit code
-// (128 + the signal number when a signal ended it). False when it could not be started.
+// (128 + the signal number when a signal ended it). False when it could not be started, which
+// includes a plain first word that names no builtin, program on PATH or executable file.
 bool platform_run_process(const std::string& command_line, bool wait, int* exit_code);
 // Opens a document or address with the desktop's handler (xdg-open), without waiting.
 void platform_shell_open(const std::string& target);

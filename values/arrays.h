@@ -121,7 +121,7 @@ public:
     // so a loop of appends copies each element a bounded number of times.
     void append(const T& value)
     {
-        if (size_[1] != 0) array_append_not_flat();
+        if (dimensions_ > 1) array_append_not_flat();  // (5, 0, 3) has three dimensions too
         int32_t n = size_[0];
         if (n >= max_elements) array_out_of_memory();
         if (data_ == nullptr || n + 1 > capacity_) {

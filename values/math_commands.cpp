@@ -44,8 +44,10 @@ double float_remainder(double x, double y)
 }
 
 // Truncating division's remainder (sign of a); 0 when b is 0.
-int32_t integer_remainder(int32_t a, int32_t b)
+int32_t integer_remainder(double a_number, double b_number)
 {
+    int32_t a = truncate_to_int32(a_number);
+    int32_t b = truncate_to_int32(b_number);
     // The smallest integer divided by -1 overflows the division itself; its remainder is 0.
     if (b == 0 || b == -1) return 0;
     return a % b;

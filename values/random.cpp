@@ -1,6 +1,8 @@
 #include "values/math_commands.h"
 #include "values/random.h"
 
+#include "values/number_text.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -44,8 +46,9 @@ void generation_pass(RandomState& s)
 
 }  // namespace
 
-void seed_random(int32_t seed)
+void seed_random(double seed_number)
 {
+    int32_t seed = truncate_to_int32(seed_number);
     RandomState& s = random_state;
     std::memset(&s, 0, sizeof s);
     uint32_t w[8];
@@ -69,8 +72,9 @@ void seed_random(int32_t seed)
 }
 
 // 0 when n <= 0 (the generator does not advance); otherwise 0 to n inclusive.
-int32_t random_integer(int32_t n)
+int32_t random_integer(double bound)
 {
+    int32_t n = truncate_to_int32(bound);
     if (n <= 0) return 0;
     generation_pass(random_state);
     return static_cast<int32_t>(random_state.results[0] % (static_cast<uint32_t>(n) + 1));

@@ -17,12 +17,12 @@ struct TextBytes {
 };
 
 StringValue bytes_to_text(const void* bytes, uint32_t count);  // Bytes as text, zero bytes kept.
-StringValue substring(TextBytes text, int32_t start, int32_t count);  // count bytes from start (0-based).
-StringValue left_text(TextBytes text, int32_t count);  // The first count bytes.
-StringValue middle_text(TextBytes text, int32_t start, int32_t count);  // count bytes from start (0-based).
-StringValue right_text(TextBytes text, int32_t count);  // The last count bytes.
-int32_t find_text(TextBytes text, TextBytes pattern, int32_t start = 0);  // First position of pattern from start, or -1.
-int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start = -1);  // Last position of pattern up to start, or -1.
+StringValue substring(TextBytes text, double start, double count);  // count bytes from start (0-based).
+StringValue left_text(TextBytes text, double count);  // The first count bytes.
+StringValue middle_text(TextBytes text, double start, double count);  // count bytes from start (0-based).
+StringValue right_text(TextBytes text, double count);  // The last count bytes.
+int32_t find_text(TextBytes text, TextBytes pattern, double start = 0);  // First position of pattern from start, or -1.
+int32_t find_last_text(TextBytes text, TextBytes pattern, double start = -1);  // Last position of pattern up to start, or -1.
 int32_t find_any_of(TextBytes text, TextBytes set);  // First position of a byte of the set, or -1.
 int32_t find_none_of(TextBytes text, TextBytes set);  // First position of a byte not in the set, or -1.
 StringValue replace_text(const StringValue& text, const StringValue& find, const StringValue& replacement);  // Every find replaced.

@@ -152,8 +152,12 @@ StringValue bytes_to_text(const void* bytes, uint32_t count)
 }
 
 // count bytes from start; a negative count means the rest; empty when start is outside the text.
-StringValue substring(TextBytes text, int32_t start, int32_t count)
+// Positions and counts, here and in the searches below, are numbers truncated to 32-bit integers
+// through truncate_to_int32 (saturating, not-a-number 0).
+StringValue substring(TextBytes text, double start_number, double count_number)
 {
+    int64_t start = truncate_to_int32(start_number);
+    int32_t count = truncate_to_int32(count_number);
     int64_t length = text.length;
     int64_t n = count < 0 ? length : count;
     if (start + n > length) n = length - start;
@@ -161,34 +165,36 @@ StringValue substring(TextBytes text, int32_t start, int32_t count)
     return bytes_to_text(text.bytes + start, static_cast<uint32_t>(n));
 }
 
-StringValue left_text(TextBytes text, int32_t count)
+StringValue left_text(TextBytes text, double count)
 {
     return substring(text, 0, count);
 }
 
-StringValue middle_text(TextBytes text, int32_t start, int32_t count)
+StringValue middle_text(TextBytes text, double start, double count)
 {
     return substring(text, start, count);
 }
 
 // The last count bytes; the whole text when count exceeds its length.
-StringValue right_text(TextBytes text, int32_t count)
+StringValue right_text(TextBytes text, double count_number)
 {
+    int32_t count = truncate_to_int32(count_number);
     if (count < 1) return StringValue();
     int64_t start = std::max<int64_t>(0, int64_t{text.length} - count);
-    return substring(text, static_cast<int32_t>(start), count);
+    return substring(text, static_cast<double>(start), count);
 }
 
 // First match at or after start (a negative start searches from 0); -1 for none, for an empty
 // pattern, or when start is at or past the end.
-int32_t find_text(TextBytes text, TextBytes pattern, int32_t start)
+int32_t find_text(TextBytes text, TextBytes pattern, double start)
 {
-    return PatternSearch(pattern).find_from(text, static_cast<uint32_t>(std::max(start, 0)));
+    return PatternSearch(pattern).find_from(text, static_cast<uint32_t>(std::max(truncate_to_int32(start), 0)));
 }
 
 // Last match beginning at or before start; a negative start means the last place a match fits.
-int32_t find_last_text(TextBytes text, TextBytes pattern, int32_t start)
+int32_t find_last_text(TextBytes text, TextBytes pattern, double start_number)
 {
+    int32_t start = truncate_to_int32(start_number);
     if (start < 0) {
         start = static_cast<int32_t>(int64_t{text.length} - pattern.length);
         if (start < 0) return -1;

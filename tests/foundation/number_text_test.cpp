@@ -47,6 +47,9 @@ TEST(NumberText, InfinitiesAndNaNReadBack)
     EXPECT_EQ(text_to_double("inf"), inf);
     EXPECT_EQ(text_to_double("-inf"), -inf);
     EXPECT_TRUE(std::isnan(text_to_double("nan")));
+    // Whole words only; what follows the word ends the reading as after any number.
+    EXPECT_EQ(text_to_double(" -inf,3"), -inf);
+    EXPECT_TRUE(std::isnan(text_to_double("nan\r\n")));
 }
 
 // Against the C library's own ten-digit rounding: the digits must match, and the text must read
@@ -86,6 +89,10 @@ TEST(NumberText, ReadingTextFollowsTheRuntimesRules)
         {"", 0, 0},             {"1e3", 1000, 1},         {"+.5", 0.5, 0},
         {"0x1A", 0, 0},         {"99999999999", 99999999999.0, 2147483647},
         {"-99999999999", -99999999999.0, -2147483647 - 1}, {"\t\n 8", 8, 8},
+        // Words that merely begin like the engine's "inf" and "nan" are text, not numbers.
+        {"Info", 0, 0},         {"nancy", 0, 0},          {"Infantry", 0, 0},
+        {"nano", 0, 0},         {"infinity", 0, 0},       {"INF", 0, 0},
+        {"NaN", 0, 0},          {"-inf_", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_to_double(c.text), c.as_double) << c.text;

@@ -2,6 +2,7 @@
 #include "foundation/string_value.h"
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,25 @@ TEST(StringValue, ComparisonsWithNumbersReadTheTextFirst)
     EXPECT_TRUE(StringValue("  -4e1x") == -40.0);
     EXPECT_EQ(compare_text(StringValue("5"), 7.0), -1);
     EXPECT_EQ(compare_text(StringValue("9"), 7), 1);
+    // A word is no number: it reads as 0, never as a NaN that would compare equal to anything.
+    EXPECT_FALSE(StringValue("nancy") == 5.0);
+    EXPECT_TRUE(StringValue("Info") < 1.0);
+}
+
+// Lengths whose sum reaches 4 GiB cannot be represented: the append must end the process the way
+// any unrepresentable text does, not wrap the sum and write past the buffer. The big buffer is only
+// reserved; its pages are never touched, so the test needs no real memory.
+TEST(StringValueDeathTest, AppendingPastFourGibibytesIsRefused)
+{
+    EXPECT_EXIT(
+        {
+            StringValue huge;
+            uint32_t length = UINT32_MAX - 40;
+            huge.writable_buffer(length);
+            huge.set_length(length);
+            huge += "more than the forty bytes that are left in the buffer";
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(StringValue, RawAccessAndLengthRules)

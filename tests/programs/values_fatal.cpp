@@ -49,6 +49,9 @@ void program_main()
     } else if (mode == "append_two_dimensions") {
         array.dimension(2, 2);
         array.append(1);
+    } else if (mode == "append_hole_in_sizes") {
+        array.dimension(5, 0, 3);  // three dimensions although the second size is 0
+        array.append(1);
     } else if (mode == "too_large") {
         array.dimension(65536, 65536);
     } else if (mode == "read_past_data") {

@@ -33,6 +33,25 @@ TEST(RunProcess, ReportsExitCodesWhenWaiting)
     EXPECT_EQ(code, 0);  // not waited for: stays 0
 }
 
+TEST(RunProcess, AProgramThatCannotStartGivesZero)
+{
+    std::string directory = make_private_directory();
+    std::ofstream(directory + "not_executable") << "#!/bin/sh\nexit 0\n";
+    const std::string cases[] = {"marlune_no_such_program --flag", directory + "missing", directory + "not_executable",
+                                 directory};
+    for (const std::string& line : cases) {
+        for (double wait : {1.0, 0.0}) {
+            double code = -1;
+            EXPECT_EQ(run_process(line.c_str(), wait, 0, &code), 0) << line << " wait " << wait;
+            EXPECT_EQ(code, 0) << line;
+        }
+    }
+    // A line with shell syntax is the shell's to run, its fallback included.
+    double code = -1;
+    EXPECT_EQ(run_process("marlune_no_such_program 2>/dev/null || exit 5", 1, 0, &code), 1);
+    EXPECT_EQ(code, 5);
+}
+
 TEST(RunProcess, WithoutWaitingTheChildStillRuns)
 {
     std::string marker = make_private_directory() + "ran";

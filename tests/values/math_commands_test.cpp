@@ -37,6 +37,8 @@ TEST(MathCommands, RemaindersAndAbsoluteValues)
     EXPECT_EQ(integer_remainder(-7, 3), -1);
     EXPECT_EQ(integer_remainder(7, -3), 1);
     EXPECT_EQ(integer_remainder(INT_MIN, -1), 0);
+    EXPECT_EQ(integer_remainder(1e10, 7), 2147483647 % 7);  // numbers saturate at the 32-bit limits
+    EXPECT_EQ(integer_remainder(-7.9, 3.9), -1);
     EXPECT_EQ(absolute_value(-2.5), 2.5);
     EXPECT_EQ(absolute_value(int32_t{-7}), 7);
     EXPECT_EQ(absolute_value(int32_t{INT_MIN}), INT_MIN);

@@ -2,6 +2,7 @@
 #include "values/math_commands.h"
 #include "values/random.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -50,4 +51,20 @@ TEST(Random, LargestBoundDoesNotOverflow)
 {
     seed_random(3);
     for (int i = 0; i < 100; ++i) EXPECT_GE(random_integer(2147483647), 0);
+}
+
+// Numbers beyond 32 bits saturate as every integer argument does: a seed of 1e10 is the largest
+// seed, a bound of 1e10 the largest bound.
+TEST(Random, NumbersPastTheIntegerRangeSaturate)
+{
+    seed_random(1e10);
+    std::vector<int32_t> from_huge_seed;
+    for (int i = 0; i < 20; ++i) from_huge_seed.push_back(random_integer(1000));
+    EXPECT_EQ(from_huge_seed, draw(2147483647, 20, 1000));
+
+    seed_random(5);
+    int32_t largest = random_integer(2147483647);
+    seed_random(5);
+    EXPECT_EQ(random_integer(1e10), largest);
+    EXPECT_EQ(random_integer(std::nan("")), 0);
 }

@@ -1,6 +1,7 @@
 #include "values/string_commands.h"
 // String functions: parts, search, replace, trimming, splitting, case, URL and hex text, fixed-point.
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -18,11 +19,14 @@ std::string str(const StringValue& value)
 TEST(StringFunctions, SubstringAndItsParts)
 {
     struct Case {
-        int32_t start, count;
+        double start, count;
         const char* expected;
     } cases[] = {
         {3, 10, "de"}, {5, 1, ""},  {2, -1, "cde"}, {0, 5, "abcde"}, {1, 0, ""},
         {-1, 2, ""},   {4, 1, "e"}, {0, -7, "abcde"}, {2147483647, 2147483647, ""}, {1, 2147483647, "bcde"},
+        // Numbers outside 32 bits saturate, fractions truncate toward zero, not-a-number is 0.
+        {1e10, 1, ""}, {1, 1e10, "bcde"}, {-1e10, 2, ""}, {0, -1e10, "abcde"}, {1.9, 2.9, "bc"},
+        {std::nan(""), 2, "ab"},
     };
     for (const Case& c : cases) EXPECT_EQ(str(substring("abcde", c.start, c.count)), c.expected) << c.start << "," << c.count;
 
@@ -34,6 +38,8 @@ TEST(StringFunctions, SubstringAndItsParts)
     EXPECT_EQ(str(right_text(text, 9)), "abcde");
     EXPECT_EQ(str(right_text(text, 0)), "");
     EXPECT_EQ(str(right_text(text, -1)), "");
+    EXPECT_EQ(str(right_text(text, 1e10)), "abcde");
+    EXPECT_EQ(str(left_text(text, 1e10)), "abcde");
     EXPECT_TRUE(substring(text, 5, 1).uses_shared_empty());
 }
 
@@ -58,6 +64,8 @@ TEST(StringFunctions, FindFromAStart)
         EXPECT_EQ(find_text(StringValue(c.text), StringValue(c.pattern), c.start), c.expected);
     }
     EXPECT_EQ(find_text(nullptr, "a"), -1);
+    EXPECT_EQ(find_text("hello", "l", 1e10), -1);
+    EXPECT_EQ(find_text("hello", "l", -1e10), 2);
 }
 
 // Horspool against a plain scan on random texts over a small alphabet, where shifts and partial

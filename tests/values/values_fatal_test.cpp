@@ -12,7 +12,8 @@ TEST(ValuesFatal, EachEndsTheProgramWithItsErrorCode)
     } cases[] = {
         {"index_past_end", 9},  {"index_before_start", 9},   {"second_index", 9},
         {"unused_dimension", 9}, {"emptied", 9},              {"never_dimensioned", 9},
-        {"append_two_dimensions", 8}, {"too_large", 7},       {"read_past_data", 20},
+        {"append_two_dimensions", 8}, {"append_hole_in_sizes", 8}, {"too_large", 7},
+        {"read_past_data", 20},
         {"no_data_list", 20},
     };
     for (const Case& c : cases) {
