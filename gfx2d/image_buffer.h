@@ -27,8 +27,16 @@ constexpr int32_t image_side_limit = 32767;
 constexpr int64_t image_pixel_limit = int64_t{1} << 28;
 
 // Sizes the buffer for width × height pixels, all zero. False (buffer emptied) when a side is
-// negative or above image_side_limit, or the pixel count is above max_pixels.
+// negative or above image_side_limit, the pixel count is above max_pixels, or the memory is not
+// there.
 bool prepare_image(ImageBuffer& image, int64_t width, int64_t height, int64_t max_pixels = image_pixel_limit);
+// The same checks, but no pixel is allocated yet: a decoder that cannot tell from the file's size
+// how large a picture it really holds calls grow_image_rows as it reaches each row, so a file that
+// claims a huge picture and ends early costs only the rows it held.
+bool size_image(ImageBuffer& image, int64_t width, int64_t height, int64_t max_pixels = image_pixel_limit);
+// Makes the first rows rows exist (new ones zero), growing the allocation geometrically up to the
+// whole picture. False when the memory is not there.
+bool grow_image_rows(ImageBuffer& image, int32_t rows);
 void clear_image(ImageBuffer& image);
 
 // Colours are red + 256 × green + 65536 × blue; -1 disables keying.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -14,6 +15,8 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr standard;
     std::jmp_buf jump;
+    void (*standard_emit)(j_common_ptr, int) = nullptr;
+    bool data_ended = false;
 };
 
 void jpeg_error_exit_to_caller(j_common_ptr cinfo)
@@ -21,6 +24,16 @@ void jpeg_error_exit_to_caller(j_common_ptr cinfo)
     auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(errors->jump, 1);
+}
+
+// The library only warns when the data ends before the picture does, and then fills the rest
+// with grey; for the engine such a file is broken, so the warning is remembered.
+void jpeg_note_warnings(j_common_ptr cinfo, int level)
+{
+    auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) errors->data_ended = true;
+    errors->standard_emit(cinfo, level);
 }
 
 } // namespace
@@ -31,6 +44,8 @@ bool decode_jpeg(const uint8_t* data, size_t size, ImageBuffer& image, int64_t m
     JpegErrorManager errors;
     cinfo.err = jpeg_std_error(&errors.standard);
     errors.standard.error_exit = jpeg_error_exit_to_caller;
+    errors.standard_emit = errors.standard.emit_message;
+    errors.standard.emit_message = jpeg_note_warnings;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         clear_image(image);
@@ -40,8 +55,9 @@ bool decode_jpeg(const uint8_t* data, size_t size, ImageBuffer& image, int64_t m
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.do_fancy_upsampling = FALSE;
-    // Refuse oversized pictures before the library allocates its buffers for them.
-    if (!prepare_image(image, cinfo.image_width, cinfo.image_height, max_pixels)) {
+    // Refuse oversized pictures before the library allocates its buffers for them. The rows are
+    // allocated as they are decoded: a few bytes of JPEG can claim a picture of any size.
+    if (!size_image(image, cinfo.image_width, cinfo.image_height, max_pixels)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -56,9 +72,16 @@ bool decode_jpeg(const uint8_t* data, size_t size, ImageBuffer& image, int64_t m
     }
     // Rows are packed at width × components bytes; each lands at the start of its RGBA row and
     // is widened in place from the right.
-    while (cinfo.output_scanline < cinfo.output_height) {
+    while (cinfo.output_scanline < cinfo.output_height && !errors.data_ended) {
+        if (!grow_image_rows(image, static_cast<int32_t>(cinfo.output_scanline) + 1)) break;
         JSAMPROW row = image.pixel(0, static_cast<int32_t>(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    // Data that ended before the picture was whole, or rows without memory, fail the picture.
+    if (errors.data_ended || cinfo.output_scanline < cinfo.output_height) {
+        jpeg_destroy_decompress(&cinfo);
+        clear_image(image);
+        return false;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

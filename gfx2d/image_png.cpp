@@ -26,15 +26,27 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t count)
     in->position += count;
 }
 
+// The written bytes, and whether room for them ran out. A failed write is only recorded: the
+// encoder checks it when the library is done, so no jump ever leaves a C++ handler.
+struct VectorOutput {
+    std::vector<uint8_t>& bytes;
+    bool failed = false;
+};
+
 void write_to_vector(png_structp png, png_bytep data, png_size_t count)
 {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    auto* out = static_cast<VectorOutput*>(png_get_io_ptr(png));
+    if (out->failed) return;
     try {
-        out->insert(out->end(), data, data + count);
+        out->bytes.insert(out->bytes.end(), data, data + count);
     } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");
+        out->failed = true;
     }
 }
+
+// Deflate turns at most 1032 bytes into one (a 258-byte match in two one-bit codes), so the file's
+// size bounds the rows it can hold.
+constexpr uint64_t deflate_max_ratio = 1032;
 
 void flush_nothing(png_structp) {}
 
@@ -69,6 +81,15 @@ bool decode_png(const uint8_t* data, size_t size, int32_t colour_key, ImageBuffe
     }
     png_set_read_fn(png, &input, read_from_memory);
     png_read_info(png, info);
+    // A header may claim far more rows than the compressed data could expand to: refuse before
+    // allocating them.
+    const uint64_t stored_row_bytes =
+        (uint64_t{png_get_image_width(png, info)} * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
+    if (stored_row_bytes * png_get_image_height(png, info) > deflate_max_ratio * size) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        clear_image(image);
+        return false;
+    }
 
     int colour_type = png_get_color_type(png, info);
     int bit_depth = png_get_bit_depth(png, info);
@@ -142,17 +163,19 @@ bool encode_png(const ImageBuffer& image, std::vector<uint8_t>& out)
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
+    VectorOutput output{out};
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         out.clear();
         return false;
     }
-    png_set_write_fn(png, &out, write_to_vector, flush_nothing);
+    png_set_write_fn(png, &output, write_to_vector, flush_nothing);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32_t y = 0; y < image.height; ++y) png_write_row(png, image.pixel(0, y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    if (output.failed) out.clear();
+    return !output.failed;
 }

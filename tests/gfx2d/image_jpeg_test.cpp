@@ -115,3 +115,37 @@ TEST(ImageJpeg, NonJpegBytesFailWithoutEndingTheProcess)
     EXPECT_FALSE(encode_jpeg(empty, file));
     EXPECT_TRUE(file.empty());
 }
+
+// A file whose data ends before its picture is complete is broken, whether it simply stops or
+// closes with an end marker early; the library alone would fill the rest with grey.
+TEST(ImageJpeg, DataEndingBeforeThePictureFails)
+{
+    std::vector<uint8_t> file = grey_jpeg(64, 64, gradient);
+    ImageBuffer image;
+    ASSERT_TRUE(decode_jpeg(file.data(), file.size(), image));
+    std::vector<uint8_t> cut(file.begin(), file.begin() + file.size() / 2);
+    std::vector<uint8_t> closed_early = cut;
+    closed_early.insert(closed_early.end(), {0xFF, 0xD9});
+    for (const auto* broken : {&cut, &closed_early}) {
+        EXPECT_FALSE(decode_jpeg(broken->data(), broken->size(), image));
+        EXPECT_EQ(image.width, 0);
+    }
+}
+
+// A header that claims 16384 × 16384 pixels over data for 64 × 64: the rows are allocated as they
+// are decoded, so the failure costs a few rows, not the gibibyte the header asks for.
+TEST(ImageJpeg, AHugeClaimOverLittleDataAllocatesLittle)
+{
+    std::vector<uint8_t> file = grey_jpeg(64, 64, gradient);
+    size_t frame = 0;
+    for (size_t i = 2; i + 9 < file.size() && frame == 0; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) frame = i;
+    ASSERT_NE(frame, 0u);
+    for (size_t field : {frame + 5, frame + 7}) {  // height, then width, big-endian
+        file[field] = 0x40;
+        file[field + 1] = 0x00;
+    }
+    ImageBuffer image;
+    EXPECT_FALSE(decode_jpeg(file.data(), file.size(), image));
+    EXPECT_LT(image.pixels.capacity(), size_t{16} << 20);
+}

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +199,65 @@ TEST(ImagePng, RefusesPicturesAboveThePixelLimit)
     ImageBuffer image;
     EXPECT_FALSE(decode_png(file.data(), file.size(), default_key, image, "big.png", 64 * 63));
     EXPECT_TRUE(decode_png(file.data(), file.size(), default_key, image, "big.png", 64 * 64));
+}
+
+// 16384 × 16384 RGBA in a file of a few dozen bytes: more rows than its data could expand to, so
+// nothing is allocated for them.
+TEST(ImagePng, AHeaderClaimingMoreThanTheDataCanHoldAllocatesNothing)
+{
+    PngFixture f = fixture(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+    f.rows = {{1, 2, 3, 4}};
+    std::vector<uint8_t> file = write_png(f);
+    ASSERT_GT(file.size(), 33u);
+    for (size_t field : {16, 20}) {  // width, height: big-endian in the header chunk
+        file[field + 2] = 0x40;
+        file[field + 3] = 0x00;
+    }
+    uint32_t crc = static_cast<uint32_t>(crc32(0, file.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    ImageBuffer image;
+    EXPECT_FALSE(decode_png(file.data(), file.size(), default_key, image, "claims.png"));
+    EXPECT_EQ(image.pixels.capacity(), 0u);
+}
+
+namespace {
+
+// Caps this process's address space a little above what it uses now.
+void limit_memory_to_current_plus(size_t headroom)
+{
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+}  // namespace
+
+// Out of memory is an ordinary failure of a picture command: nothing throws, and no handler is
+// left behind by a jump out of it. Each case runs in a child process under a memory cap.
+TEST(ImageMemoryDeathTest, RunningOutOfMemoryFailsWithoutThrowing)
+{
+    EXPECT_EXIT(
+        {
+            limit_memory_to_current_plus(size_t{64} << 20);
+            ImageBuffer image;
+            bool ok = prepare_image(image, 32767, 8192);
+            std::exit(!ok && image.width == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ImageBuffer noise;
+            prepare_image(noise, 2048, 2048);
+            std::mt19937 generator(1);
+            for (uint8_t& byte : noise.pixels) byte = static_cast<uint8_t>(generator());
+            limit_memory_to_current_plus(size_t{8} << 20);
+            std::vector<uint8_t> out;
+            bool ok = encode_png(noise, out);
+            std::exit(!ok && out.empty() && std::current_exception() == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ImagePng, WriterRoundTripsRgba)
