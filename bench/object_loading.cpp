@@ -147,7 +147,38 @@ void LoadTextObjects(benchmark::State& state)
     state.counters["bytes_per_file"] = double(set.total_bytes) / object_count;
 }
 
+// Files of many tiny frames (one triangle over one vertex each), in both formats: the time per
+// byte must not grow with the number of frames. Argument: frames; bytes_per_second is the figure
+// to compare between the sizes.
+void LoadManyFrames(benchmark::State& state, bool binary)
+{
+    const int frames = int(state.range(0));
+    std::vector<uint8_t> bytes;
+    if (binary) {
+        MeshObjectX mesh;
+        mesh.colour_table.append(0xFFFFFF);
+        mesh.frames.reserve(frames);
+        for (int f = 0; f < frames; ++f) mesh.frames.append(MeshFrame());
+        bytes = write_binary_object(mesh);
+    } else {
+        std::string text = "DDDA 1.0 0 1 0 0 0 3 0 0 0 0 0 0 " + std::to_string(frames);
+        for (int f = 0; f < frames; ++f) text += " 1 0 0 0";
+        bytes.assign(text.begin(), text.end());
+    }
+    for (auto _ : state) {
+        MeshObjectX mesh;
+        ObjectReadFailure failure = binary ? read_binary_object(mesh, bytes.data(), bytes.size())
+                                           : read_text_object(mesh, bytes.data(), bytes.size());
+        if (failure != ObjectReadFailure::none) std::abort();
+        benchmark::DoNotOptimize(mesh.frames.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
 }  // namespace
+
+BENCHMARK_CAPTURE(LoadManyFrames, binary, true)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadManyFrames, text, false)->Arg(12500)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 for version 1.0 files (positions only), 1 for version 1.1 (with normals).
 BENCHMARK(ReadFilesOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -150,6 +150,7 @@ bool save_object(const StringValue& file, double id)
     if (slot == nullptr || slot->meshes.empty()) return false;
     if (std::string(file.c_str()).rfind("mem://", 0) == 0) return false;
     std::vector<uint8_t> bytes = write_binary_object(slot->meshes[0]);
+    if (bytes.empty()) return false;  // more colours than the file can name: refused, nothing written
     FileStream stream;
     return stream.open_write(file.c_str()) && stream.write(bytes.data(), int32_t(bytes.size()));
 }

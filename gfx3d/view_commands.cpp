@@ -20,6 +20,21 @@ void end_shadow_pass(Scene& scene)
     close_shadow_pass(scene.shadow_pass, *scene.device, scene.cull_mode);
 }
 
+// Values that would leave no projection at all (GL refuses a near plane at or behind the eye, a
+// far plane not beyond it and a zero-sized box) are moved to the nearest that gives one: the near
+// distance is at least 0.001, a far distance not beyond it becomes 1000 times the near one, and
+// the field of view is at least 1 and at most 179 degrees either way (0 and less still choose the
+// orthographic view, so 0 means -1). What is not a finite number counts as out of range.
+void clamp_view(float& near_clip, float& far_clip, float& field_of_view)
+{
+    constexpr float smallest_near = 0.001f;
+    if (!std::isfinite(near_clip) || near_clip < smallest_near) near_clip = smallest_near;
+    if (!std::isfinite(far_clip) || far_clip <= near_clip) far_clip = near_clip * 1000;
+    if (!std::isfinite(field_of_view)) field_of_view = 0;
+    float angle = std::clamp(std::fabs(field_of_view), 1.0f, 179.0f);
+    field_of_view = field_of_view > 0 ? angle : -angle;
+}
+
 // The camera from the stored eye, target and up; the transform stack starts empty under it.
 void apply_scene_camera(Scene& scene)
 {
@@ -43,6 +58,7 @@ void setup_3d_view(double near_distance, double far_distance, double field_of_vi
     end_shadow_pass(*scene);
 
     float near_clip = float(near_distance), far_clip = float(far_distance), fov = float(field_of_view);
+    clamp_view(near_clip, far_clip, fov);
     camera.near_clip = near_clip;
     camera.far_clip = far_clip;
     camera.view_cone_tangent = std::tan(std::min(fov + 5.0f, 89.0f) * 3.1415927f / 180.0f);

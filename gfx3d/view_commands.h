@@ -2,7 +2,7 @@
 // the screen.
 #pragma once
 
-void setup_3d_view(double near_distance, double far_distance, double field_of_view);  // First thing of every 3D frame.
+void setup_3d_view(double near_distance, double far_distance, double field_of_view);  // First thing of every 3D frame; values that give no projection are clamped.
 void leave_3d_view();                                           // Back to the device's 2D projection.
 void clear_depth();                                             // Clears the depth buffer.
 void set_camera(double eye_x, double eye_y, double eye_z, double target_x, double target_y, double target_z);  // Looks from the eye toward the target.

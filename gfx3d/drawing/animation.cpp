@@ -6,11 +6,12 @@
 FrameChoice choose_frames(int32_t frame_count, int32_t from, int32_t to, float time, bool loop)
 {
     // 64 bits while choosing, so frame numbers at the ends of the int range cannot overflow.
+    // A time that is no number (or endless) would make the frame number or the blend undefined:
+    // a looping draw shows the start of its cycle, one that does not loop shows `to`.
+    if (!std::isfinite(time)) time = 0;
     int64_t a = to, b = from;
     float weight = time;
     if (loop) {
-        // A time that is no number would make the frame number undefined; it shows the start.
-        if (!std::isfinite(time)) time = 0;
         if (time > 1 || time < 0) time = std::fabs(std::fmod(time, 1.0f));
         double p = (double(to) - double(from)) * time + double(from);
         int64_t i = static_cast<int64_t>(p);

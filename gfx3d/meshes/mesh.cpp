@@ -100,7 +100,7 @@ void rebuild_colour_table(MeshObject& mesh)
                 last_colour = vertex.colour;
                 last_index = place->second;
             }
-            vertex.colour_index = static_cast<uint8_t>(last_index);
+            vertex.colour_index = static_cast<uint32_t>(last_index);
         }
     }
 }

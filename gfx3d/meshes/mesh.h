@@ -15,8 +15,7 @@ struct MeshVertex {
     float tx, ty, tz;     // tangent
     float bx, by, bz;     // binormal; cel shading keeps its ramp coordinate in bx, by
     uint32_t colour;      // 0x00BBGGRR or a marker code
-    uint8_t colour_index; // index into the mesh's colour table
-    uint8_t padding[3];
+    uint32_t colour_index; // index into the mesh's colour table (a byte in files, any size in memory)
     float r, g, b, a;     // the colour as floats 0..1
 };
 static_assert(sizeof(MeshVertex) == 92, "GL buffers and files use a stride of 92 bytes");

@@ -3,6 +3,7 @@
 #include "gfx3d/objects/normal_table.h"
 #include "gfx3d/objects/object_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -32,6 +33,7 @@ public:
         left_ -= size_t(count) * record_size;
         return block;
     }
+    size_t left() const { return left_; }
 
 private:
     const uint8_t* next_;
@@ -50,6 +52,9 @@ ObjectReadFailure read_frames(MeshObject& mesh, ByteReader& in, double version, 
 {
     const bool quantised = version < 2.0;
     const size_t record_size = quantised ? 5 : 14;
+    // Every frame starts with its 4-byte count, so the bytes left bound the frames: room for them
+    // is made once instead of moving all earlier frames again at every growth step.
+    mesh.frames.reserve(int32_t(std::min<int64_t>(frame_count, int64_t(in.left() / sizeof(int32_t)))));
     int64_t total = 0;
     for (int32_t f = 0; f < frame_count; ++f) {
         int32_t count;

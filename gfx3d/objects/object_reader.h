@@ -17,6 +17,16 @@ enum class ObjectReadFailure {
     memory,    // an array could not grow, or the mesh would pass max_mesh_vertices
 };
 
+// A text object names its polygons once and repeats them in every frame, so a few bytes per frame
+// can stand for thousands of vertices. No mesh read from a file of size bytes may hold more source
+// or triangle vertices than this: far above what real models need (a few per byte), far below what
+// a hostile file could otherwise ask for.
+constexpr int64_t mesh_records_per_file_byte = 16;
+constexpr int64_t mesh_record_budget(size_t size)
+{
+    return 4096 + mesh_records_per_file_byte * int64_t(size);
+}
+
 // The two formats, chosen by the first four bytes. The mesh is cleared first and left cleared on
 // failure. Neither reads outside [data, data + size).
 ObjectReadFailure read_binary_object(MeshObject& mesh, const uint8_t* data, size_t size);

@@ -35,6 +35,7 @@ void put_number(std::string& out, float value)
 std::vector<uint8_t> write_binary_object(const MeshObject& mesh)
 {
     std::vector<uint8_t> out;
+    if (mesh.colour_table.size() > max_binary_object_colours) return out;
     const int32_t coordinate_count = mesh.frames.empty() ? 0 : mesh.frames[0].source.size();
     put(out, binary_object_magic);
     put(out, 2.0);
@@ -54,7 +55,7 @@ std::vector<uint8_t> write_binary_object(const MeshObject& mesh)
             put(out, vertex.y);
             put(out, vertex.z);
             put(out, nearest_normal_index(vertex.nx, vertex.ny, vertex.nz));
-            put(out, vertex.colour_index);
+            put(out, uint8_t(vertex.colour_index));
         }
     }
     return out;

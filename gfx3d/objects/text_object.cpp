@@ -4,6 +4,7 @@
 #include "gfx3d/objects/object_reader.h"
 #include "gfx3d/objects/text_object.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +117,8 @@ public:
         last = next_;
         return true;
     }
+
+    size_t bytes_left() const { return size_t(end_ - next_); }
 
     bool number(double& value)
     {
@@ -271,11 +274,19 @@ ObjectReadFailure read_text(MeshObject& mesh, const uint8_t* data, size_t size)
     if (failure != ObjectReadFailure::none) return failure;
 
     const int64_t per_frame = int64_t(object.polygons.size()) + int64_t(object.corners.size());
+    int64_t triangle_vertices_per_frame = 0;
+    for (const TextPolygon& polygon : object.polygons)
+        triangle_vertices_per_frame += 3 * int64_t(std::max(polygon.corner_count - 2, 0));
     const size_t stride = object.has_normals ? 6 : 3;
     int32_t frame_count;
     if (!in.count(frame_count)) return ObjectReadFailure::format;
-    // Every frame repeats all polygons, so the size is known before any frame is read.
-    if (int64_t(frame_count) * per_frame > max_mesh_vertices) return ObjectReadFailure::memory;
+    // Every frame repeats all polygons, so the size is known before any frame is read: both the
+    // source vertices and the triangle vertices they expand to must fit the limits, and neither
+    // may pass what the file's size can justify (a frame costs the file only its positions).
+    const int64_t records = int64_t(frame_count) * std::max(per_frame, triangle_vertices_per_frame);
+    if (records > max_mesh_vertices || records > mesh_record_budget(size)) return ObjectReadFailure::memory;
+    // Each frame's vertex count takes at least a digit and a separator.
+    mesh.frames.reserve(int32_t(std::min<int64_t>(frame_count, int64_t(in.bytes_left() / 2 + 1))));
     std::vector<float> vertices;
     for (int32_t f = 0; f < frame_count; ++f) {
         int32_t vertex_count;

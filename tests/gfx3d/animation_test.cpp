@@ -53,6 +53,13 @@ TEST(FrameChoice, Table)
     FrameChoice nan_choice = choose_frames(21, 0, 20, std::nanf(""), true);
     EXPECT_EQ(nan_choice.a, 0);
     EXPECT_EQ(nan_choice.b, 1);
+    // Without looping such a time shows `to` unblended: the weight must be a number, or every
+    // blended vertex becomes one that is not.
+    for (float time : {std::nanf(""), INFINITY, -INFINITY}) {
+        FrameChoice still = choose_frames(21, 2, 9, time, false);
+        EXPECT_EQ(still.a, 9) << time;
+        EXPECT_EQ(still.weight, 0.0f) << time;
+    }
 }
 
 MeshVertex vertex_at(float x, float normal_x, float u)

@@ -153,7 +153,7 @@ TEST(MeshColours, FloatFormAndTableRebuild)
 
 TEST(MeshColours, MoreThan256ColoursAreNeverTakenForMarkers)
 {
-    // Indexes past 255 wrap in the one-byte field; the fan marker sits at index 0.
+    // Markers are told by colour, never by index: entries past 255 cannot pose as the fan marker.
     std::vector<MeshVertex> source = {marker(marker_fan)};
     for (int i = 0; i < 300; ++i) source.push_back(at(float(i), 0, 0, uint32_t(0x010000 + i)));
     EXPECT_EQ(triangles_of(source).size(), 298u);

@@ -151,6 +151,38 @@ TEST(BinaryObjects, SavedObjectsReadBackTheSame)
     }
 }
 
+// A vertex names its colour in one byte: 256 colours save and read back, 257 are refused instead
+// of wrapping into wrong colours and fan markers.
+TEST(BinaryObjects, SavingRefusesMoreColoursThanAByteCanName)
+{
+    for (int colours : {256, 257}) {
+        MeshObjectX mesh;
+        mesh.frames.append(MeshFrame());
+        MeshVertex fan{};
+        set_vertex_colour(fan, marker_fan);
+        mesh.frames[0].source.append(fan);
+        for (int i = 1; i < colours; ++i) {
+            MeshVertex vertex{};
+            vertex.x = float(i);
+            set_vertex_colour(vertex, uint32_t(0x010000 + i));
+            mesh.frames[0].source.append(vertex);
+        }
+        rebuild_colour_table(mesh);
+        ASSERT_EQ(mesh.colour_table.size(), colours);
+        // In memory every index names its own entry, past 255 too (the cel-shading ramp row).
+        EXPECT_EQ(int(mesh.frames[0].source[colours - 1].colour_index), colours - 1);
+        std::vector<uint8_t> saved = write_binary_object(mesh);
+        if (colours > max_binary_object_colours) {
+            EXPECT_TRUE(saved.empty());
+            continue;
+        }
+        MeshObjectX again;
+        ASSERT_TRUE(read(again, saved));
+        for (int32_t i = 0; i < colours; ++i)
+            EXPECT_EQ(again.frames[0].source[i].colour, mesh.frames[0].source[i].colour) << i;
+    }
+}
+
 TEST(BinaryObjects, SavingSnapsNormalsToTheNearestEntry)
 {
     MeshObjectX mesh;
@@ -249,6 +281,18 @@ TEST(TextObjects, NumbersReadLikeTheRuntimeLibrary)
 
 TEST(TextObjects, FailuresLogAReadError)
 {
+    // Small files that name the same corners in every frame may not blow up memory: one huge
+    // polygon over hundreds of frames passes the vertex limit; a 2048-corner fan over 2047 frames
+    // (24.6 KB) stays just under it but would expand to 12.5 million triangle vertices.
+    auto repeated_fan = [](int corners, int frames) {
+        std::string text = "DDDA 1.0 0 1 0 0 0 " + std::to_string(corners);
+        for (int k = 0; k < corners; ++k) text += " 0 0";
+        text += " " + std::to_string(frames);
+        for (int f = 0; f < frames; ++f) text += " 1 0 0 0";
+        return text;
+    };
+    const std::string huge_polygon = repeated_fan(20000, 300);
+    const std::string long_fan = repeated_fan(2048, 2047);
     struct Case {
         const char* name;
         const char* text;
@@ -265,20 +309,11 @@ TEST(TextObjects, FailuresLogAReadError)
          "# read error\r\nobjects/thing.dda\r\n"},
         {"count no int holds", "DDDA 1.0 1e12", "# read error\r\nobjects/thing.dda\r\n"},
         {"empty file", "", "# read error\r\nobjects/thing.dda\r\n"},
-        {"hundreds of frames of one huge polygon",
-         nullptr, "# malloc error\r\nobjects/thing.dda\r\n"},
+        {"hundreds of frames of one huge polygon", huge_polygon.c_str(), "# malloc error\r\nobjects/thing.dda\r\n"},
+        {"thousands of frames of a long fan", long_fan.c_str(), "# malloc error\r\nobjects/thing.dda\r\n"},
     };
     for (const Case& c : cases) {
-        std::string text;
-        if (c.text) {
-            text = c.text;
-        } else {
-            // A small file that names the same corners in every frame may not blow up memory.
-            text = "DDDA 1.0 0 1 0 0 0 20000";
-            for (int k = 0; k < 20000; ++k) text += " 0 0";
-            text += " 300";
-            for (int f = 0; f < 300; ++f) text += " 1 0 0 0";
-        }
+        std::string text = c.text;
         ErrorLogSandbox sandbox;
         MeshObjectX mesh;
         EXPECT_FALSE(read(mesh, text_bytes(text))) << c.name;

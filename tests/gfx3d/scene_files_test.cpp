@@ -148,6 +148,14 @@ TEST_F(SceneFilesTest, SavedObjectsLoadBackTheSame)
     }
     EXPECT_FALSE(save_object("mem://00000010.00000001", 1));
     EXPECT_FALSE(save_object((directory + "empty.ddd").c_str(), 9));
+
+    // More colours than the file's one-byte index can name: refused, and no file is written.
+    begin_object(3);
+    for (int i = 0; i < 300; ++i) add_object_vertex(i, i % 2, 0, 0, 0, 0x010000 + i);
+    end_object();
+    ASSERT_TRUE(slot(3).loaded);
+    EXPECT_FALSE(save_object((directory + "many.ddd").c_str(), 3));
+    EXPECT_FALSE(std::ifstream(directory + "many.ddd").good());
 }
 
 

@@ -57,6 +57,31 @@ TEST_F(ViewTest, ViewSetUpResetsTheFrameState)
     EXPECT_NEAR(scene.camera.frustum[4][2], 1, 1e-5);
 }
 
+// Values GL would refuse (leaving an error and the identity projection) are clamped instead: every
+// set-up ends with a real projection and no GL error.
+TEST_F(ViewTest, ViewValuesWithoutAProjectionAreClamped)
+{
+    struct Case {
+        double near_distance, far_distance, field_of_view;
+    } cases[] = {
+        {1, 1200, 0}, {0, 1200, 45}, {-1, 1200, 45}, {1, 1, 45}, {5, -10, 45}, {1, 1200, std::nan("")},
+        {std::nan(""), std::nan(""), 45}, {1, 1200, 180}, {1, INFINITY, -200}, {0, 1200, -30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.near_distance << ", " << c.far_distance << ", " << c.field_of_view);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        setup_3d_view(c.near_distance, c.far_distance, c.field_of_view);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        float projection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        for (float value : projection) EXPECT_TRUE(std::isfinite(value));
+        EXPECT_NE(projection[5], 1.0f);  // not the identity left behind by a refused matrix
+        EXPECT_GT(engine.scene->camera.near_clip, 0);
+        EXPECT_GT(engine.scene->camera.far_clip, engine.scene->camera.near_clip);
+    }
+}
+
 TEST_F(ViewTest, ScreenMappingRoundTrips)
 {
     setup_3d_view(1, 1200, 45);
