@@ -80,13 +80,27 @@ int InputDevices::InitInput(WindowHandle window_handle, void* /*instance*/, bool
 
 void InputDevices::PollKeyboard()
 {
-    if (keyboard_device && platform_window_active(window)) platform_read_keyboard(key_state);
+    if (!keyboard_device || !platform_window_active(window)) return;
+    uint8_t pressed[256];
+    platform_read_keyboard(key_state, pressed);
+    for (int code = 0; code < 256; ++code) {
+        tapped[code] |= pressed[code] & ~key_state[code];  // pressed, and already released
+        key_state[code] |= tapped[code];
+    }
+}
+
+void InputDevices::PollKeyboardForFrame()
+{
+    std::fill(std::begin(tapped), std::end(tapped), 0);
+    PollKeyboard();
 }
 
 int InputDevices::KeyDown(int key)
 {
     PollKeyboard();
-    return (key_state[key & 0xFF] & 0x80) ? 1 : 0;
+    int code = key & 0xFF;
+    tapped[code] = 0;
+    return (key_state[code] & 0x80) ? 1 : 0;
 }
 
 StringValue InputDevices::KeyCharacter()

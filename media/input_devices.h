@@ -39,8 +39,12 @@ public:
     // exclusive_mouse: the pointer is hidden and the mouse reports relative movement. Failures
     // are logged ("No DX_Input", "No DX_KB", "No DX_Mouse") and the engine goes on without.
     int InitInput(WindowHandle window_handle, void* instance, bool exclusive_mouse);
-    // Refreshes the key state while the engine's window is active.
+    // Refreshes the key state while the engine's window is active. A key pressed and released
+    // between two polls (a tap) counts as down until KeyDown has reported it or the next frame's
+    // poll, whichever comes first, so a tap shorter than a frame is never lost.
     void PollKeyboard();
+    // The poll at each presented frame: taps of the frame before that nobody asked about end.
+    void PollKeyboardForFrame();
     // The key number is taken modulo 256.
     int KeyDown(int key);
     // A held key gives its character once; shift raises letters.
@@ -74,7 +78,8 @@ public:
     bool mouse_device = false;      // the mouse may switch to exclusive relative mode
     JoystickHandle joysticks[max_joysticks] = {};
     std::string joystick_names[max_joysticks];
-    uint8_t key_state[256] = {};    // bit 7 set while pressed
+    uint8_t key_state[256] = {};    // bit 7 set while pressed, or tapped
+    uint8_t tapped[256] = {};       // bit 7 set for a tap not yet reported
     WindowHandle window = nullptr;
     uint8_t cursor_visible = 1;     // 1 pointer shown and position absolute; 0 hidden, relative
     int mouse_cooperative_level = 6; // 5 exclusive, 6 shared

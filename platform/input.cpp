@@ -53,6 +53,7 @@ const KeyName key_names[] = {
 };
 
 int wheel_steps = 0;
+uint8_t pressed_since_read[256] = {};  // key numbers with a press event the pump took
 bool joystick_running = false;
 bool haptic_running = false;
 struct ForceFeedback {
@@ -89,17 +90,29 @@ bool platform_keyboard_available()
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
-void platform_read_keyboard(uint8_t state[256])
+void platform_note_key_press(int sdl_scancode)
+{
+    int key = platform_key_number(sdl_scancode);
+    if (key > 0 && key < 256) pressed_since_read[key] = 0x80;
+}
+
+void platform_read_keyboard(uint8_t state[256], uint8_t pressed[256])
 {
     std::fill(state, state + 256, 0);
-    if (!platform_keyboard_available()) return;
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (const KeyName& name : key_names) {
-        if (name.scancode < count && keys[name.scancode]) state[name.key_number] = 0x80;
+    if (platform_keyboard_available()) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0)
+            platform_note_key_press(event.key.keysym.scancode);
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        for (const KeyName& name : key_names) {
+            if (name.scancode < count && keys[name.scancode]) state[name.key_number] = 0x80;
+        }
     }
+    std::copy(std::begin(pressed_since_read), std::end(pressed_since_read), pressed);
+    std::fill(std::begin(pressed_since_read), std::end(pressed_since_read), 0);
 }
 
 int platform_key_character(int key_number)

@@ -14,9 +14,12 @@ int platform_scancode_for_key(int key_number);
 
 // True once the window system is running and reports key states.
 bool platform_keyboard_available();
-// Fetches the window system's news, then fills one byte per key number: 0x80 while pressed.
-// Key events are removed from the queue: the keyboard is only ever read as a state.
-void platform_read_keyboard(uint8_t state[256]);
+// Fetches the window system's news, then fills one byte per key number: state 0x80 while
+// pressed, pressed 0x80 for every key with a press event since the last read (a key pressed and
+// released between two reads shows there and nowhere else). Key events are removed from the queue.
+void platform_read_keyboard(uint8_t state[256], uint8_t pressed[256]);
+// Records a key press event taken from the queue by the window's message pump.
+void platform_note_key_press(int sdl_scancode);
 // The character a key gives in the current layout without modifiers (letters lower case),
 // as one Windows-1252 byte; 0 for keys that give no printable character.
 int platform_key_character(int key_number);

@@ -246,6 +246,9 @@ bool platform_take_event(WindowEventKind* kind)
         default: break;
         }
         break;
+    case SDL_KEYDOWN:
+        platform_note_key_press(event.key.keysym.scancode);
+        break;
     case SDL_MOUSEWHEEL:
         platform_add_wheel_movement(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
         break;

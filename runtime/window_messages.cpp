@@ -21,7 +21,7 @@ void set_title(const char* suffix)
 void poll_keyboard_and_mark_movement_stale()
 {
     if (engine.input == nullptr) return;
-    engine.input->PollKeyboard();
+    engine.input->PollKeyboardForFrame();
     engine.input->movement_stale = 1;
 }
 

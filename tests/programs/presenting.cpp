@@ -97,6 +97,18 @@ void program_main()
     if (mode == "escape") {
         press("keydown Escape");
         present_frames(500);
+    } else if (mode == "escape_tap") {
+        press("key Escape");  // pressed and released in one go
+        present_frames(500);
+    } else if (mode == "tap") {
+        press("key b");
+        int seen = 0;
+        for (int i = 0; i < 20; ++i) {
+            present_frame();
+            seen += key_down(48) != 0 ? 1 : 0;
+        }
+        std::printf("tap of b seen %d times\n", seen);
+        return;
     } else if (mode == "alt_f4") {
         set_escape_ends_program(0);
         std::printf("escape ends program %g\n", get_escape_ends_program());

@@ -101,6 +101,20 @@ TEST_F(OwnDisplay, EscapeEndsTheProgram)
     expect_clean_end(run("escape"));
 }
 
+// A tap (press and release in one event batch, as a quick key press often arrives) still counts:
+// Esc ends the program, and key_down reports the tapped key exactly once.
+TEST_F(OwnDisplay, ATapOfEscapeEndsTheProgram)
+{
+    expect_clean_end(run("escape_tap"));
+}
+
+TEST_F(OwnDisplay, ATappedKeyIsReportedOnce)
+{
+    ChildResult result = run("tap");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("tap of b seen 1 times\n"), std::string::npos) << result.output;
+}
+
 TEST_F(OwnDisplay, AltF4EndsTheProgramWhenTheEscapeCheckIsOff)
 {
     ChildResult result = run("alt_f4");
