@@ -50,6 +50,7 @@ struct BmpHeader {
     int32_t x_density = 0;
     int32_t y_density = 0;
     uint32_t masks[4] = {};  // red, green, blue, alpha
+    uint32_t colour_space = 0;
     bool top_down = false;
 };
 
@@ -107,6 +108,7 @@ bool read_info_header(ByteReader& in, BmpHeader& header)
             masks = header.compression == bit_fields ? 3 : header.compression == alpha_bit_fields ? 4 : 0;
         for (int i = 0; i < masks; ++i)
             if (!in.u32(header.masks[i])) return false;
+        if (header.info_size >= 108 && !in.u32(header.colour_space)) return false;
         if (header.info_size > 40 && !in.skip(start + header.info_size - in.position)) return false;
     } else {
         return false;
@@ -117,6 +119,12 @@ bool read_info_header(ByteReader& in, BmpHeader& header)
     }
     return header.width >= 0 && header.planes == 1;
 }
+
+// The stored colours of a file with its own colour profile (embedded, or linked by name) mean
+// what that profile says, which this reader cannot apply: such files are refused rather than
+// shown in wrong colours.
+constexpr uint32_t profile_embedded = 0x4D424544;  // "MBED"
+constexpr uint32_t profile_linked = 0x4C494E4B;    // "LINK"
 
 // Densities that are negative, or pixels a thousand times wider than tall (or the reverse), come
 // only from a damaged header.
@@ -293,7 +301,9 @@ bool decode_bmp(const uint8_t* data, size_t size, int32_t colour_key, ImageBuffe
 
     BmpHeader header;
     Palette palette;
-    if (!read_info_header(in, header) || !densities_plausible(header) || !layout_supported(header)) return false;
+    if (!read_info_header(in, header) || !densities_plausible(header) || !layout_supported(header) ||
+        header.colour_space == profile_embedded || header.colour_space == profile_linked)
+        return false;
     // The pixel data starts at its offset, which may leave a gap after the palette but can never
     // lie inside the headers.
     if (data_offset < in.position || data_offset > size || !read_palette(in, header, data_offset, palette)) return false;

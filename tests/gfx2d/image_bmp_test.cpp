@@ -281,6 +281,7 @@ struct BmpParts {
     uint32_t colours_used = 0;
     uint16_t planes = 1;
     int32_t density[2] = {2835, 2835};
+    uint32_t colour_space = 0;  // headers of 108 bytes and more
 };
 
 std::vector<uint8_t> assemble(const BmpParts& parts)
@@ -300,6 +301,7 @@ std::vector<uint8_t> assemble(const BmpParts& parts)
     int masks_after = parts.info_size > 40 ? 0 : parts.compression == 3 ? 3 : parts.compression == 6 ? 4 : 0;
     int masks_inside = parts.info_size >= 56 ? 4 : parts.info_size == 52 ? 3 : 0;
     for (int i = 0; i < masks_inside + masks_after; ++i) put32(header, parts.masks[i]);
+    if (parts.info_size >= 108) put32(header, parts.colour_space);
     if (parts.info_size > 40) header.resize(parts.info_size, 0);  // colour space fields: zero
     for (const Rgb& c : parts.palette) header.insert(header.end(), {c[2], c[1], c[0], 0});
 
@@ -415,7 +417,8 @@ TEST(ImageBmp, RunLengthRowsWithEveryCode)
     }
 }
 
-// Files that contradict themselves are refused whole, with no picture left behind.
+// Files that contradict themselves, or whose colours need a profile this reader cannot apply, are
+// refused whole, with no picture left behind.
 TEST(ImageBmp, RefusesContradictoryFiles)
 {
     auto paletted = [] {
@@ -452,7 +455,8 @@ TEST(ImageBmp, RefusesContradictoryFiles)
         {"top-down runs", rle()},               {"overlapping masks", fields()},
         {"no red bits", fields()},              {"broken mask", fields()},
         {"mask past 16 bits", fields()},        {"embedded JPEG", fields()},
-        {"fields at 24 bits", fields()},
+        {"fields at 24 bits", fields()},        {"embedded colour profile", fields()},
+        {"linked colour profile", fields()},
     };
     cases[0].parts.pixels[3] = 2;
     cases[1].parts.colours_used = 257;
@@ -470,6 +474,9 @@ TEST(ImageBmp, RefusesContradictoryFiles)
     cases[12].parts.masks[0] = 0x1F0000;
     cases[13].parts.compression = 4;
     cases[14].parts.bits = 24;
+    for (int i : {15, 16}) cases[i].parts.info_size = 124;
+    cases[15].parts.colour_space = 0x4D424544;  // "MBED": the colours mean what a profile says
+    cases[16].parts.colour_space = 0x4C494E4B;  // "LINK"
     for (const Case& c : cases) {
         ImageBuffer image;
         EXPECT_FALSE(decode(assemble(c.parts), image)) << c.name;
@@ -510,7 +517,7 @@ bool same_picture(const ImageBuffer& image, const ImageBuffer& reference)
 }
 
 // The references a suite image may match: those named after it (with any "-variant" suffix),
-// else the one its family shares.
+// and the one its family shares (a questionable file may be read as its plain form).
 std::vector<std::string> reference_candidates(const std::string& directory, const std::string& stem)
 {
     std::vector<std::string> found;
@@ -518,14 +525,16 @@ std::vector<std::string> reference_candidates(const std::string& directory, cons
         std::string name = entry.path().stem().string();
         if (name == stem || name.rfind(stem + "-", 0) == 0) found.push_back(entry.path().string());
     }
-    if (!found.empty()) return found;
     static const std::pair<const char*, const char*> families[] = {
         {"pal1", "pal1"},   {"pal4", "pal4"},   {"pal8", "pal8"},     {"rgb16-565", "rgb16-565"},
         {"rgb16", "rgb16"}, {"rgb24", "rgb24"}, {"rgb32", "rgb24"},   {"rgba32", "rgba32"},
     };
-    for (const auto& [prefix, reference] : families)
-        if (stem.rfind(prefix, 0) == 0) return {directory + "/" + reference + ".png"};
-    return {};
+    for (const auto& [prefix, reference] : families) {
+        if (stem.rfind(prefix, 0) != 0) continue;
+        found.push_back(directory + "/" + reference + ".png");
+        break;
+    }
+    return found;
 }
 
 }  // namespace
@@ -555,7 +564,9 @@ TEST(ImageBmp, SuiteImagesMatchTheirReferences)
                 EXPECT_FALSE(ok);
                 continue;
             }
-            if (group[0] == 'g') EXPECT_TRUE(ok);
+            if (group[0] == 'g') {
+                EXPECT_TRUE(ok);
+            }
             if (!ok) continue;
             ++decoded;
             std::vector<std::string> candidates = reference_candidates(references, path.stem().string());
