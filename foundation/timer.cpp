@@ -2,6 +2,7 @@
 
 #include "foundation/engine_state.h"
 #include "foundation/system_commands.h"
+#include "foundation/number_text.h"
 #include "platform/clock.h"
 
 ClockState clock_state;
@@ -48,7 +49,8 @@ double frame_time()
     return difference > 1 ? difference : 1;
 }
 
-void sleep_ms(int32_t ms)
+void sleep_ms(double milliseconds)
 {
+    int32_t ms = truncate_to_int32(milliseconds);
     if (ms > 0) platform_sleep_ms(static_cast<uint32_t>(ms));
 }

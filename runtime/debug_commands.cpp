@@ -3,6 +3,7 @@
 #include "foundation/debugger_channel.h"
 #include "foundation/engine_state.h"
 #include "foundation/last_error.h"
+#include "foundation/number_text.h"
 #include "media/input_devices.h"
 #include "platform/console.h"
 #include "platform/debugger.h"
@@ -15,16 +16,18 @@ void debug_print(const StringValue& text)
 }
 
 // Ends the program with error 21 when the value is 0.
-void assert_true(int32_t value)
+void assert_true(double number)
 {
+    int32_t value = truncate_to_int32(number);
     if (value != 0) return;
     send_debugger_text(StringValue("Assertion: Value = ") + value + "\n");
     end_with_error(error_assertion);
 }
 
 // "BP" + the line in lower-case hexadecimal, then the window is brought back at the next frame.
-void debug_break(int32_t line)
+void debug_break(double line_number)
 {
+    int32_t line = truncate_to_int32(line_number);
     if (!platform_debugger_attached()) return;
     char text[16];
     std::snprintf(text, sizeof text, "BP%x", static_cast<uint32_t>(line));
@@ -37,10 +40,10 @@ void debug_break(int32_t line)
     engine.activation_requested = true;
 }
 
-void set_source_position(int32_t module, int32_t line)
+void set_source_position(double module, double line)
 {
-    engine.current_source_module = module;
-    engine.current_source_line = line;
+    engine.current_source_module = truncate_to_int32(module);
+    engine.current_source_line = truncate_to_int32(line);
 }
 
 void open_console()

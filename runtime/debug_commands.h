@@ -6,9 +6,9 @@
 #include <cstdint>
 
 void debug_print(const StringValue& text);  // Text to the debugger channel.
-void assert_true(int32_t value);  // Ends the program with error 21 when the value is 0.
-void debug_break(int32_t line);  // Tells the debugger the line and brings the window back.
-void set_source_position(int32_t module, int32_t line);  // The module and line the program is at, for error reports.
+void assert_true(double value);  // Ends the program with error 21 when the value (truncated to an integer) is 0.
+void debug_break(double line);  // Tells the debugger the line and brings the window back.
+void set_source_position(double module, double line);  // The module and line the program is at, for error reports.
 void open_console();  // Opens a console for the program.
 void console_write(const StringValue& text);  // Text to standard output.
 void console_write_error(const StringValue& text);  // Text to standard error.

@@ -1,7 +1,7 @@
 #include "values/math_commands.h"
 #include "values/random.h"
 
-#include "values/number_text.h"
+#include "foundation/number_text.h"
 
 #include <cstring>
 #include <initializer_list>
