@@ -43,7 +43,8 @@ public:
     // between two polls (a tap) counts as down until KeyDown has reported it or the next frame's
     // poll, whichever comes first, so a tap shorter than a frame is never lost.
     void PollKeyboard();
-    // The poll at each presented frame: taps of the frame before that nobody asked about end.
+    // The poll that starts a frame (or a pass of a waiting loop): taps from before it that nobody
+    // asked about end.
     void PollKeyboardForFrame();
     // The key number is taken modulo 256.
     int KeyDown(int key);
