@@ -1,6 +1,7 @@
 // Object files through the resolver on a real OpenGL context: binary, text and containers with
 // their textures, failures that leave the slot empty, saving and loading back.
 #include "gfx2d/image_bmp.h"
+#include "gfx3d/object_building_commands.h"
 #include "gfx3d/object_commands.h"
 #include "object_fixtures.h"
 #include "scene_fixture.h"
