@@ -18,6 +18,7 @@
 #include "gfx2d/text_commands.h"
 
 // 3D scene
+#include "gfx3d/collision_commands.h"
 #include "gfx3d/object_building_commands.h"
 #include "gfx3d/object_commands.h"
 #include "gfx3d/shader_commands.h"

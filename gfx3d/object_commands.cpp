@@ -15,6 +15,7 @@
 #include "gfx3d/objects/object_writer.h"
 #include "gfx3d/scene/scene.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ void draw_object(double id, int32_t from, int32_t to, float time, bool loop)
     if (slot == nullptr) return;
     BindTexture(*scene->device, engine.selected_texture_1, engine.selected_texture_2, engine.texture_variant != 0);
     if (!slot->loaded) return;
+    DrawnPlacement& drawn = slot->last_drawn;
+    drawn = {true, scene->frame_serial, {}, from, to, time, loop};
+    std::memcpy(drawn.matrix, scene->transforms.compose(), sizeof drawn.matrix);
     draw_slot_meshes(slot->meshes, slot->multi_mesh, slot->textures, from, to, time, loop, scene_draw_state(*scene));
 }
 

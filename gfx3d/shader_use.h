@@ -1,12 +1,16 @@
-// Making a shader program current and setting its uniforms; without the driver's shader
-// objects every one of these does nothing.
+// The engine's own side of shader programs: its integer uniforms, error reports and deleting
+// every slot with the scene.
 #pragma once
 
-#include "foundation/string_value.h"
 #include "gfx3d/shader_commands.h"
 
 #include <cstdint>
 
+class Scene;
+
+// The engine's own integer uniforms ("TextureID1", "TextureID2").
 void set_shader_integer_uniform(const char* name, int32_t value);
 // Shader errors go to the debug output while debug mode is on.
 void report_shader_error(const char* text);
+// Deletes every slot's GL objects; the scene calls it while the context lives.
+void delete_all_shaders(Scene& scene);

@@ -111,5 +111,6 @@ void present_frame()
     device->Setup2D(0, 0, 0, 0);
     set_texture_variant(0);
     use_shader(-1);
+    count_presented_frame();
 }
 

@@ -82,6 +82,10 @@ void apply_projection(CameraState& camera, const GraphicsDevice& device, float n
     int x = 0, y = 0, w = 0, h = 0;
     device.GetViewport(&x, &y, &w, &h);
     glViewport(x, device.height - y - h, w, h);
+    camera.viewport[0] = x;
+    camera.viewport[1] = device.height - y - h;
+    camera.viewport[2] = w;
+    camera.viewport[3] = h;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // A viewport of no height would divide by zero; such a view shows nothing either way.
@@ -115,9 +119,8 @@ void apply_camera(CameraState& camera)
     glTranslatef(-camera.eye[0], -camera.eye[1], -camera.eye[2]);
 
     glGetFloatv(GL_MODELVIEW_MATRIX, camera.view_matrix);
-    float projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    frustum_planes_from(projection, camera.view_matrix, camera.frustum);
+    glGetFloatv(GL_PROJECTION_MATRIX, camera.projection_matrix);
+    frustum_planes_from(camera.projection_matrix, camera.view_matrix, camera.frustum);
 }
 
 void frustum_planes_from(const float projection[16], const float modelview[16], float planes[6][4])
@@ -165,15 +168,14 @@ bool project_point(float x, float y, float z, float& screen_x, float& screen_y, 
     return true;
 }
 
-bool unproject_point(float screen_x, float screen_y, float screen_z, int window_height, float& x, float& y,
-                     float& z)
+namespace {
+
+bool unproject_with(const double projection[16], const double modelview[16], const int viewport[4], float screen_x,
+                    float screen_y, float screen_z, int window_height, float& x, float& y, float& z)
 {
-    double projection[16], modelview[16], c[16], inverse[16];
-    read_matrices(projection, modelview);
+    double c[16], inverse[16];
     multiply(projection, modelview, c);
     if (!invert(c, inverse)) return false;
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] == 0 || viewport[3] == 0) return false;
     double from_bottom = double(window_height) - 1 - screen_y;
     double in[4] = {(screen_x - viewport[0]) * 2.0 / viewport[2] - 1, (from_bottom - viewport[1]) * 2.0 / viewport[3] - 1,
@@ -186,6 +188,30 @@ bool unproject_point(float screen_x, float screen_y, float screen_z, int window_
     y = float(out[1] / out[3]);
     z = float(out[2] / out[3]);
     return true;
+}
+
+}  // namespace
+
+bool unproject_point(float screen_x, float screen_y, float screen_z, int window_height, float& x, float& y,
+                     float& z)
+{
+    double projection[16], modelview[16];
+    read_matrices(projection, modelview);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return unproject_with(projection, modelview, viewport, screen_x, screen_y, screen_z, window_height, x, y, z);
+}
+
+bool unproject_through_camera(const CameraState& camera, float screen_x, float screen_y, float screen_z,
+                              int window_height, float& x, float& y, float& z)
+{
+    double projection[16], modelview[16];
+    for (int k = 0; k < 16; ++k) {
+        projection[k] = camera.projection_matrix[k];
+        modelview[k] = camera.view_matrix[k];
+    }
+    const int viewport[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
+    return unproject_with(projection, modelview, viewport, screen_x, screen_y, screen_z, window_height, x, y, z);
 }
 
 void world_to_object(const float m[16], const float point[3], float out[3])

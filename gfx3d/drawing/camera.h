@@ -15,6 +15,10 @@ struct CameraState {
     float target[3] = {0, 0, -1};
     float up[3] = {0, 1, 0};
     float view_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The 3D projection and GL viewport of the last set-up, kept so that picking works after the
+    // frame went back to 2D.
+    float projection_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t viewport[4] = {0, 0, 1, 1};
     // Right, left, bottom, top, far, near; (a, b, c) of unit length.
     float frustum[6][4] = {};
 };
@@ -42,6 +46,10 @@ bool project_point(float x, float y, float z, float& screen_x, float& screen_y, 
 // cannot be inverted or the point maps to w = 0.
 bool unproject_point(float screen_x, float screen_y, float screen_z, int window_height, float& x, float& y,
                      float& z);
+// The same through the camera's kept projection, view matrix and viewport instead of OpenGL's
+// current matrices.
+bool unproject_through_camera(const CameraState& camera, float screen_x, float screen_y, float screen_z,
+                              int window_height, float& x, float& y, float& z);
 
 // The upper 3 × 3 part of m is a rotation plus scale; carries a world point into object space by
 // the transposed rotation (what the shading modes and the outline use for the light and eye).

@@ -13,6 +13,7 @@
 #include "gfx3d/drawing/vertex_buffers.h"
 #include "gfx3d/objects/object_reader.h"
 #include "gfx3d/scene/scene_container.h"
+#include "gfx3d/shader_use.h"
 
 #include <GL/gl.h>
 
@@ -49,6 +50,12 @@ Scene::~Scene()
 {
     if (gl_available(device)) release_blend_programs(blend_programs);
     for (int32_t id = 0; id < objects.size(); ++id) EmptySlot(id);
+    if (gl_available(device)) delete_all_shaders(*this);
+}
+
+void count_presented_frame()
+{
+    if (engine.scene != nullptr) ++engine.scene->frame_serial;
 }
 
 ObjectSlot* command_object_slot(double id)
@@ -70,6 +77,7 @@ void Scene::EmptySlot(int32_t id)
     slot.textures.release();
     slot.loaded = false;
     slot.multi_mesh = false;
+    slot.last_drawn.valid = false;
     slot.meshes.set_growth(1, 1);
     slot.textures.set_growth(1, 1);
 }

@@ -17,12 +17,23 @@ class GraphicsDevice;
 constexpr int32_t object_slot_count = 4096;
 constexpr int32_t shader_slot_count = 255;
 
+// Where and how an object was last drawn, so that picking finds it where the window shows it.
+struct DrawnPlacement {
+    bool valid = false;
+    uint32_t frame_serial = 0;   // the scene's frame count at the draw
+    float matrix[16];
+    int32_t from = 0, to = 0;
+    float time = 0;
+    bool loop = false;
+};
+
 // One object identifier's place in the table.
 struct ObjectSlot {
     bool loaded = false;
     bool multi_mesh = false;   // loaded from a scene container: each mesh binds its own textures
     GrowableArray<MeshObjectX> meshes{1, 1};
     GrowableArray<uint32_t> textures{1, 1};   // GL texture names the slot owns (containers only)
+    DrawnPlacement last_drawn;
 };
 
 class Scene {
@@ -56,7 +67,12 @@ public:
     CameraState camera;                  // near, far, cone, eye, target, up, view matrix, frustum
     LightState lights;                   // light mask and the special light
     int32_t normal_mode = 2;             // 0 none, 1 per face, 2 smoothed
+    int32_t hit_index = -1;              // first triangle vertex of the last collision test's hit
+    uint32_t frame_serial = 0;           // frames presented, for picking what is on screen
 };
+
+// Called once per presented frame: objects drawn before the previous frame stop being pickable.
+void count_presented_frame();
 
 // The slot of a valid identifier, or null.
 ObjectSlot* object_slot(int32_t id);
