@@ -46,3 +46,6 @@
 // Files
 #include "files/channel_commands.h"
 #include "files/file_commands.h"
+
+// Path finding
+#include "path/path_commands.h"
