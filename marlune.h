@@ -49,3 +49,5 @@
 
 // Path finding
 #include "path/path_commands.h"
+// Network
+#include "net/socket_commands.h"

@@ -14,6 +14,7 @@
 #include "gfx2d/screen_commands.h"
 #include "gfx3d/scene/scene.h"
 #include "media/input_devices.h"
+#include "net/network_shutdown.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -129,6 +130,7 @@ void shutdown_engine()
     if (!directory.empty()) platform_set_current_directory(directory);
     close_all_channels();
     write_back_line_table();
+    shutdown_network();
 
     if (engine.input != nullptr) {
         engine.input->ShutdownInput();
