@@ -50,4 +50,5 @@
 // Path finding
 #include "path/path_commands.h"
 // Network
+#include "net/session_commands.h"
 #include "net/socket_commands.h"

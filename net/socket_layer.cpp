@@ -2,7 +2,6 @@
 
 #include "platform/sockets.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -18,7 +17,8 @@ struct SocketSlot {
 
 SocketSlot slots[socket_slot_count];
 int starts = 0;
-std::atomic<int> last_error{0};
+// Each thread has its own: a session's worker must not change what the program reads.
+thread_local int last_error = 0;
 // The program's thread and a session's worker both take and free slots; without this lock two
 // of them could be handed the same slot.
 std::mutex table_lock;
