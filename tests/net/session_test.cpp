@@ -349,7 +349,12 @@ TEST_F(Session, BeyondAHundredAndTwentyEightConnectionsNewOnesAreClosedAtOnce)
 {
     // The host's own client holds one of the 128.
     std::vector<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < 130; ++i) clients.push_back(std::make_unique<RawClient>(port));
+    for (int i = 0; i < 130; ++i) {
+        clients.push_back(std::make_unique<RawClient>(port));
+        // The listening backlog is 10: give the worker time to take them, or connects wait for
+        // the system's retries.
+        if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int closed_count = 0;
     for (auto& client : clients) {
