@@ -4,6 +4,7 @@
 #include "net/session_wire.h"
 #include "net/socket_commands.h"
 #include "net/socket_layer.h"
+#include "support/child_process.h"
 #include "values/string_functions.h"
 
 #include <algorithm>
@@ -399,6 +400,19 @@ TEST(SessionLoad, TenClientsOfAHundredMessagesLoseNothing)
     EXPECT_EQ(status, 0) << text;
     EXPECT_NE(text.find("received 5000 of 5000, lost 0, duplicated 0, out of order 0"), std::string::npos) << text;
     std::printf("%s", text.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionShutdown, TheEngineEndsARunningSessionAndItsSockets)
+{
+    ChildResult result = run_child(test_program_path("network_shutdown"),
+                                   {{"SESSION_PORT", std::to_string(static_cast<int>(free_port()))}});
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_NE(result.output.find("hosted 1 player 101 listener 1"), std::string::npos) << result.output;
+    EXPECT_NE(read_file(result.temp_dir + "ErrorLog.txt").find("mrl is shut down"), std::string::npos);
 }
 
 }  // namespace
