@@ -5,7 +5,7 @@
 #include "net/socket_commands.h"
 #include "net/socket_layer.h"
 #include "support/child_process.h"
-#include "values/string_functions.h"
+#include "values/string_commands.h"
 
 #include <algorithm>
 #include <chrono>
