@@ -9,12 +9,15 @@
 #include "runtime/program_commands.h"
 
 // Frame presentation and window
+#include "runtime/frame_loop_commands.h"
 #include "runtime/waiting_commands.h"
 #include "runtime/window_commands.h"
 
 // 2D graphics
 #include "gfx2d/image_commands.h"
 #include "gfx2d/screen_commands.h"
+#include "gfx2d/sprite_commands.h"
+#include "gfx2d/surface_commands.h"
 #include "gfx2d/text_commands.h"
 
 // 3D scene

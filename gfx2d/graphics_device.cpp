@@ -7,8 +7,11 @@
 #include "foundation/platform_info.h"
 #include "foundation/system_commands.h"
 #include "foundation/timer.h"
+#include "gfx2d/backgrounds.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/screen_commands.h"
+#include "gfx2d/sprite_batch.h"
+#include "gfx2d/surfaces.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
 
@@ -203,6 +206,7 @@ void GraphicsDevice::Resize(int width_wanted, int height_wanted)
 
 void GraphicsDevice::Setup2D(int x, int y, int view_width, int view_height)
 {
+    flush_sprite_batch();
     if (view_width <= 0 || view_height <= 0) {
         view_width = width;
         view_height = height;
@@ -266,6 +270,7 @@ void GraphicsDevice::UnbindTextures()
 
 void GraphicsDevice::Clear(int colour)
 {
+    flush_sprite_batch();
     if (colour == -1) {
         clear_each_frame = 0;
         return;
@@ -297,6 +302,7 @@ void GraphicsDevice::DeleteSlot(int slot)
     if (slot < 0 || slot >= texture_slot_count) return;
     TextureSlot& entry = slots[slot];
     if (initialised) {
+        if (entry.texture != 0) flush_sprite_batch();
         if (entry.texture != 0) glDeleteTextures(1, &entry.texture);
         if (entry.mipmapped_texture != 0) glDeleteTextures(1, &entry.mipmapped_texture);
         entry.texture = entry.mipmapped_texture = 0;
@@ -310,6 +316,8 @@ void GraphicsDevice::DeleteSlot(int slot)
 
 int GraphicsDevice::Release()
 {
+    ReleaseSurfaces(*this);
+    for (int number = 0; number < background_count; ++number) DeleteBackground(*this, number);
     for (int slot = 0; slot < texture_slot_count; ++slot) DeleteSlot(slot);
     if (window != nullptr) {
         if (full_screen) platform_leave_fullscreen(window);
@@ -350,7 +358,9 @@ void GraphicsDevice::GetDesktopSize(int* width_out, int* height_out) const
 // The clear command: per-frame clearing with this colour (-1 none), the buffer cleared now.
 void clear_screen(double colour)
 {
-    if (engine.device != nullptr) engine.device->Clear(truncate_to_int32(colour));
+    if (engine.device == nullptr) return;
+    DeleteBackground(*engine.device, 0);
+    engine.device->Clear(truncate_to_int32(colour));
 }
 
 void set_frame_rate_limit(double frames_per_second)

@@ -2,6 +2,8 @@
 // on the graphics side.
 #pragma once
 
+#include "gfx2d/background_image.h"
+#include "gfx2d/offscreen_surface.h"
 #include "gfx2d/screen_commands.h"
 #include "gfx2d/texture_slot.h"
 #include "platform/window.h"
@@ -74,6 +76,8 @@ public:
     int current_render_target = -1; // -1 the window, else the off-screen surface drawn to
     uint8_t** kept_pixels = nullptr; // per slot: alpha-only copy for pixel collisions, or null
     uint8_t smoothing = 1;          // 2D drawing filters textures linearly
+    BackgroundImage backgrounds[background_count];
+    OffscreenSurface surfaces[surface_count];
 
     WindowHandle window = nullptr;
     int width = 0;                  // client area in pixels

@@ -8,6 +8,7 @@
 #include "gfx2d/image_commands.h"
 #include "gfx2d/image_texels.h"
 #include "gfx2d/read_sprite.h"
+#include "gfx2d/sprite_batch.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,13 +17,6 @@ namespace {
 
 // Slot sizes are 16-bit fields, so no texture side may reach 32768.
 constexpr int32_t largest_recorded_side = 16384;
-
-int32_t largest_texture_side()
-{
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    return std::min<int32_t>(largest, largest_recorded_side);
-}
 
 void set_repeat_wrap()
 {
@@ -55,6 +49,13 @@ void upload_mipmapped_copy(ImageBuffer& texels, GLuint* mipmapped)
 }
 
 } // namespace
+
+int32_t largest_texture_side()
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return std::min<int32_t>(largest, largest_recorded_side);
+}
 
 bool StoreImageInSlot(GraphicsDevice& device, int32_t slot, const ImageBuffer& image, bool normal_map)
 {
@@ -92,6 +93,7 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t width
     ImageRectangle rectangle{x, y, width, height};
     if (!resolve_upload_rectangle(image, rectangle, largest)) return false;
 
+    flush_sprite_batch();  // the upload changes the binding pending sprites are drawn with
     ImageBuffer texels;
     copy_to_texels(image, rectangle, texels);
     // Nearest-filtered textures (fonts) never blend a texel with its neighbours, so their
@@ -117,6 +119,7 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t width
 
 void BindTexture(GraphicsDevice& device, int32_t slot, int32_t second_slot, bool mipmapped, const GLuint* names)
 {
+    flush_sprite_batch();
     device.bound_texture = slot;
     device.second_bound_texture = second_slot;
     device.mipmapped_binding = mipmapped ? 1 : 0;

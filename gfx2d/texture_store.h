@@ -18,6 +18,8 @@ inline bool slot_in_table(int32_t slot)
     return slot >= 0 && slot < texture_slot_count;
 }
 
+// The driver's largest texture side, at most 16384 (slot sizes are 16-bit fields).
+int32_t largest_texture_side();
 // Uploads the whole image into the slot: sprite slots get a linear texture and a mipmapped copy,
 // font slots one nearest-filtered texture. Fails (slot empty) for an empty image, or one whose
 // power-of-two texture would exceed the driver's largest texture or 16384 texels a side.

@@ -2,6 +2,7 @@
 
 #include "foundation/engine_state.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/sprite_batch.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/drawing/camera.h"
 #include "gfx3d/drawing/shadows.h"
@@ -48,6 +49,7 @@ void apply_scene_camera(Scene& scene)
 // culling, lights, textures and the transform stack for a new frame.
 void setup_3d_view(double near_distance, double far_distance, double field_of_view)
 {
+    flush_sprite_batch();
     Scene* scene = engine.scene;
     if (scene == nullptr) return;
     GraphicsDevice& device = *scene->device;

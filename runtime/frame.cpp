@@ -4,7 +4,9 @@
 #include "foundation/number_text.h"
 #include "foundation/system_commands.h"
 #include "foundation/timer.h"
+#include "gfx2d/backgrounds.h"
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/surfaces.h"
 #include "gfx3d/drawing/shadows.h"
 #include "gfx3d/scene/scene.h"
 #include "gfx3d/shader_commands.h"
@@ -46,6 +48,7 @@ double wait_for_frame_time(double frame_time, const std::function<double()>& clo
 
 void present_and_pace(GraphicsDevice& device, ProgramRoutine callback)
 {
+    FinishSurface(device);
     device.Setup2D(0, 0, 0, 0);
     platform_gl_swap(device.window);
 
@@ -108,6 +111,7 @@ void present_frame()
     glEnable(GL_ALPHA_TEST);
     device->current_alpha = 1.0f;
     glColor4f(1, 1, 1, 1);
+    DrawBackground(*device, 0);
     device->Setup2D(0, 0, 0, 0);
     set_texture_variant(0);
     use_shader(-1);

@@ -1,6 +1,7 @@
 #include "gfx3d/drawing/draw_mesh.h"
 
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/sprite_batch.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/drawing/animation.h"
 #include "gfx3d/drawing/shading_values.h"
@@ -276,6 +277,7 @@ void prepare_special(MeshObjectX& mesh, int special_mode, const MeshDrawState& s
 void draw_mesh(MeshObjectX& mesh, int32_t from, int32_t to, float time, bool loop, const MeshDrawState& state,
                const GrowableArray<uint32_t>* names)
 {
+    flush_sprite_batch();  // sprites drawn before the mesh stay under it
     if (mesh.frames.empty() || mesh.frames[0].source.empty()) return;
     FrameChoice choice = choose_frames(mesh.frames.size(), from, to, time, loop);
 

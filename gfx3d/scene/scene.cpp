@@ -8,6 +8,7 @@
 #include "foundation/number_text.h"
 #include "foundation/number_text_commands.h"
 #include "foundation/system_commands.h"
+#include "gfx2d/drawing_2d.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx3d/drawing/shadows.h"
 #include "gfx3d/drawing/vertex_buffers.h"
@@ -44,10 +45,15 @@ Scene::Scene(GraphicsDevice* owner) : device(owner)
     objects.resize(object_slot_count);
     std::memset(shaders, 0, sizeof shaders);
     transforms.reset();
+    leave_shadow_mode_hook = [] {
+        if (engine.scene != nullptr)
+            close_shadow_pass(engine.scene->shadow_pass, *engine.scene->device, engine.scene->cull_mode);
+    };
 }
 
 Scene::~Scene()
 {
+    leave_shadow_mode_hook = nullptr;
     if (gl_available(device)) release_blend_programs(blend_programs);
     for (int32_t id = 0; id < objects.size(); ++id) EmptySlot(id);
     if (gl_available(device)) delete_all_shaders(*this);

@@ -7,6 +7,7 @@
 #include "foundation/last_error.h"
 #include "gfx2d/graphics_device.h"
 #include "gfx2d/image_commands.h"
+#include "gfx2d/sprite_batch.h"
 #include "gfx2d/texture_store.h"
 #include "support/child_process.h"
 
@@ -78,6 +79,7 @@ inline void write_bytes(const std::string& path, const std::vector<uint8_t>& byt
 inline std::array<int, 3> screen_pixel(int x, int y)
 {
     unsigned char bytes[4] = {};
+    flush_sprite_batch();
     glReadBuffer(GL_BACK);
     glReadPixels(x, engine.device->height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
     return {bytes[0], bytes[1], bytes[2]};
@@ -85,13 +87,15 @@ inline std::array<int, 3> screen_pixel(int x, int y)
 
 class TextureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { open_device(160, 120); }
+
+    static void open_device(int width, int height)
     {
         dir = make_private_directory();
         setenv("TMPDIR", dir.c_str(), 1);
         device = new GraphicsDevice;
         engine.device = device;
-        ASSERT_TRUE(device->Create(nullptr, 160, 120, 0, 0, 0));
+        ASSERT_TRUE(device->Create(nullptr, width, height, 0, 0, 0));
     }
 
     static void TearDownTestSuite()
