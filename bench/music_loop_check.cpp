@@ -7,6 +7,7 @@
 #include "sound/music.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_device.h"
+#include "wav_header.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,16 +23,7 @@ namespace {
 std::string write_long_wav()
 {
     const uint32_t data_size = 44100 * 2 * 60;
-    std::vector<uint8_t> wav;
-    auto put = [&wav](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    put(36 + data_size, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4), put(1, 2), put(1, 2), put(44100, 4), put(44100 * 2, 4), put(2, 2), put(16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    put(data_size, 4);
+    std::vector<uint8_t> wav = pcm16_wav_header(1, 44100, data_size);
     wav.resize(wav.size() + data_size);
     std::string path = platform_temp_directory() + "bench_music_" + std::to_string(getpid()) + ".wav";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_device.h"
+#include "wav_header.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,20 +24,11 @@ namespace {
 // about 59 seconds.
 std::vector<uint8_t> make_wav(uint32_t data_size)
 {
-    std::vector<uint8_t> wav;
-    auto put = [&wav](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    put(36 + data_size, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4), put(1, 2), put(2, 2), put(44100, 4), put(44100 * 4, 4), put(4, 2), put(16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    put(data_size, 4);
+    std::vector<uint8_t> wav = pcm16_wav_header(2, 44100, data_size);
     std::mt19937 random(3);
     for (uint32_t i = 0; i < data_size / 2; ++i) {
         double tone = 8000 * std::sin(i * 0.0314);
-        put(static_cast<uint16_t>(static_cast<int16_t>(tone) + static_cast<int16_t>(random() % 512)), 2);
+        put_little_endian(wav, static_cast<uint16_t>(static_cast<int16_t>(tone) + static_cast<int16_t>(random() % 512)), 2);
     }
     return wav;
 }
