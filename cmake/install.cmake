@@ -1,7 +1,7 @@
 # What `cmake --install build --prefix P` puts under P: the headers under include/marlune (with
-# their folders, as marlune.h names them), the libraries, the packer, the CMake package
-# (find_package(Marlune)) and the pkg-config file marlune.pc. Both describe the prefix relative to
-# where they lie, so any prefix works.
+# their folders, as marlune.h names them), the libraries, the packer and the object converter, the
+# CMake package (find_package(Marlune)) and the pkg-config file marlune.pc. Both describe the
+# prefix relative to where they lie, so any prefix works.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -14,7 +14,7 @@ endforeach()
 target_include_directories(marlune PUBLIC
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/marlune> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 
-install(TARGETS marlune marlune_main marlune_pack EXPORT marlune_targets
+install(TARGETS marlune marlune_main marlune_pack marlune_convert EXPORT marlune_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
