@@ -1,11 +1,13 @@
 // The engine installed into a fresh prefix, and a program outside the tree built against it as a
 // user would: once through the CMake package, once through pkg-config, each run on a display of
-// its own. The program reads a line of the media packed into it and a pixel it drew.
+// its own. The program reads a line of the media packed into it and a pixel it drew. The installed
+// converter runs too.
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -74,6 +76,16 @@ TEST_F(Install, AProgramBuiltThroughPkgConfigRuns)
                           work + "pkg-config.log"))
         << read_file(work + "pkg-config.log");
     expect_consumer_runs(program);
+}
+
+TEST_F(Install, TheInstalledConverterRuns)
+{
+    std::ofstream(work + "triangle.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    ASSERT_TRUE(run_shell("'" + prefix + "/" MARLUNE_INSTALL_BINDIR "/marlune_convert' '" + work + "triangle.obj' '" +
+                              work + "triangle.dda'",
+                          work + "convert.log"))
+        << read_file(work + "convert.log");
+    EXPECT_EQ(read_file(work + "triangle.dda").rfind("DDDA 1.0", 0), 0u);
 }
 
 }  // namespace
