@@ -8,17 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -31,44 +25,6 @@ constexpr int screen_height = 600;
 constexpr int text_rows = 20;
 constexpr int view_top = 120;
 
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const std::string& output)
-{
-    std::vector<char*> argv, envp;
-    std::vector<std::string> args = arguments, env = environment;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-constexpr int still_running = -2;
-
-// Exit code of a child within the time (looked at least once), -1 when it did not exit normally.
-// A child that ended is reaped and its pid set to -1, so nobody signals a reused pid later.
-int wait_for_exit(pid_t& pid, std::chrono::seconds limit)
-{
-    auto until = Clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (pid <= 0) return -1;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (Clock::now() >= until) return still_running;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
 class DemoRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,37 +35,27 @@ protected:
         ASSERT_FALSE(folder.empty());
         ASSERT_FALSE(temp.empty());
         std::filesystem::copy_file(std::string(MARLUNE_BINARY_DIR) + "/demo/marlune_demo", folder + "marlune_demo");
-        std::string display_variable = "DISPLAY=" + display_server.name();
-        for (char** entry = environ; *entry; ++entry) {
-            std::string text = *entry;
-            if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("TMPDIR=", 0) != 0) environment.push_back(text);
-        }
-        environment.insert(environment.end(), {display_variable, "TMPDIR=" + temp, "LIBGL_ALWAYS_SOFTWARE=1",
-                                               "MARLUNE_NO_MESSAGE_BOX=1"});
+        environment = child_environment({{"DISPLAY", display_server.name()},
+                                         {"TMPDIR", temp},
+                                         {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                         {"MARLUNE_NO_MESSAGE_BOX", "1"}});
         screen = std::make_unique<ScreenWatch>(display_server.name());
         ASSERT_TRUE(screen->connected());
     }
 
     void TearDown() override
     {
-        if (wait_for_exit(demo, 0s) == still_running) {
-            kill(demo, SIGKILL);
-            waitpid(demo, nullptr, 0);
-        }
+        kill_child(demo);
         // The copy of the demo is as large as its media; the error log in temp stays for a look.
         if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
     void xdotool(const char* action, const char* key)
     {
-        pid_t pid = spawn({"xdotool", action, key}, environment, temp + "xdotool.txt");
-        pid_t started = pid;
+        pid_t pid = start_child({"xdotool", action, key}, environment, temp + "xdotool.txt");
         ASSERT_GT(pid, 0) << "xdotool did not start";
         EXPECT_EQ(wait_for_exit(pid, 30s), 0) << "xdotool " << action << " " << key;
-        if (pid > 0) {
-            kill(started, SIGKILL);
-            waitpid(started, nullptr, 0);
-        }
+        kill_child(pid);
     }
 
     PrivateDisplay display_server{"800x600x24"};
@@ -121,7 +67,7 @@ protected:
 
 TEST_F(DemoRun, LoadsThenDrawsParticlesUnderTheFpsLineAndEndsOnEscape)
 {
-    demo = spawn({folder + "marlune_demo"}, environment, temp + "output.txt");
+    demo = start_child({folder + "marlune_demo"}, environment, temp + "output.txt");
     ASSERT_GT(demo, 0);
 
     // Generous limits: under a loaded machine's software renderer loading takes seconds.

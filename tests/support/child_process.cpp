@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -57,15 +58,8 @@ ChildResult run_child(const std::string& path, const std::map<std::string, std::
                       int timeout_seconds)
 {
     ChildResult result;
-    std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        std::string text = *entry;
-        size_t equals = text.find('=');
-        if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    variables.erase("MARLUNE_DEBUG_CHANNEL");
-    variables["TMPDIR"] = make_private_directory();
-    for (const auto& [name, value] : environment) variables[name] = value;
+    std::map<std::string, std::string> variables = environment;
+    if (variables.count("TMPDIR") == 0) variables["TMPDIR"] = make_private_directory();
     // Every program opens a window, and a window being shown takes the focus from the others on
     // its display, which pauses their programs: a child gets a display of its own unless the
     // caller names one.
@@ -77,8 +71,7 @@ ChildResult run_child(const std::string& path, const std::map<std::string, std::
     result.temp_dir = variables["TMPDIR"];
     if (!result.temp_dir.empty() && result.temp_dir.back() != '/') result.temp_dir += '/';
 
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    std::vector<std::string> entries = child_environment(variables);
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -141,4 +134,62 @@ std::string read_file(const std::string& path)
     std::stringstream content;
     content << file.rdbuf();
     return content.str();
+}
+
+std::vector<std::string> child_environment(const std::map<std::string, std::string>& changes)
+{
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        size_t equals = text.find('=');
+        if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    variables.erase("MARLUNE_DEBUG_CHANNEL");
+    for (const auto& [name, value] : changes) variables[name] = value;
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+pid_t start_child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                  const std::string& output_file)
+{
+    std::vector<char*> argv, envp;
+    std::vector<std::string> args = arguments, env = environment;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int wait_for_exit(pid_t& pid, std::chrono::milliseconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (pid <= 0) return -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() >= until) return still_running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void kill_child(pid_t& pid)
+{
+    if (wait_for_exit(pid, std::chrono::milliseconds(0)) != still_running) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
 }
