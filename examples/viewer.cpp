@@ -100,9 +100,10 @@ void set_up_lights()
     for (int id = 0; id < 3; ++id) set_light(id, 0, 0, 0, 0, 0, 0, 0, 0);
     if (lights == 1) set_camera_light(0, 0xFFFFFF);
     if (lights == 2) {
+        // Two directional lights whose directions circle the object, orange and blue.
         double turn = elapsed_ms() / 20;
-        set_light(1, 0x4080FF, cosine(turn) * radius * 2, radius, sine(turn) * radius * 2, 0, 0, 0, 179);
-        set_light(2, 0xFF6020, -cosine(turn) * radius * 2, -radius, -sine(turn) * radius * 2, 0, 0, 0, 179);
+        set_light(1, 0x2080FF, 0, 0, 0, cosine(turn), -0.5, sine(turn), 180);
+        set_light(2, 0xFF8020, 0, 0, 0, -cosine(turn), 0.5, -sine(turn), 180);
     }
     // Linear fog in the background's colour over the far half of the object, so depth shows.
     if (fog)
