@@ -159,12 +159,16 @@ void InputDevices::SampleMovement()
     cached_dx = static_cast<int16_t>(dx);
     cached_dy = static_cast<int16_t>(dy);
     cached_wheel = mouse_device ? sign(steps) : 0;
+    cached_clicks = platform_take_button_presses();
 }
 
 MouseReading InputDevices::ReadMouse()
 {
     int buttons = platform_mouse_buttons();
     if (movement_stale) SampleMovement();
+    // A button that went down since the sample before counts as down for this sample even when it
+    // is already up again, as a tapped key does.
+    buttons |= cached_clicks;
     MouseReading reading{};
     reading.button1 = (buttons & 1) ? 1 : 0;
     reading.button2 = (buttons & 2) ? 1 : 0;

@@ -89,6 +89,7 @@ public:
     int16_t cached_dx = 0;
     int16_t cached_dy = 0;
     int16_t cached_wheel = 0;
+    int cached_clicks = 0;          // buttons pressed since the sample before, down for this one
     int last_character = 0;         // lowered character of the last key character, 0 none
 
 private:

@@ -53,6 +53,7 @@ const KeyName key_names[] = {
 };
 
 int wheel_steps = 0;
+int buttons_pressed_since_take = 0;  // bits of platform_mouse_buttons
 uint8_t pressed_since_read[256] = {};  // key numbers with a press event the pump took
 bool joystick_running = false;
 bool haptic_running = false;
@@ -183,6 +184,20 @@ int platform_take_wheel_movement()
     int steps = wheel_steps;
     wheel_steps = 0;
     return steps;
+}
+
+void platform_note_button_press(int sdl_button)
+{
+    if (sdl_button == SDL_BUTTON_LEFT) buttons_pressed_since_take |= 1;
+    if (sdl_button == SDL_BUTTON_RIGHT) buttons_pressed_since_take |= 2;
+    if (sdl_button == SDL_BUTTON_MIDDLE) buttons_pressed_since_take |= 4;
+}
+
+int platform_take_button_presses()
+{
+    int buttons = buttons_pressed_since_take;
+    buttons_pressed_since_take = 0;
+    return buttons;
 }
 
 int platform_mouse_buttons()

@@ -36,6 +36,10 @@ void platform_add_wheel_movement(int steps);
 int platform_take_wheel_movement();
 // Fetches the window system's news first. Bit 0 left, bit 1 right, bit 2 middle button.
 int platform_mouse_buttons();
+// The message pump notes every button press; the take gives the buttons pressed since the last
+// take (bits as above), so a click that went down and up between two looks is not lost.
+void platform_note_button_press(int sdl_button);
+int platform_take_button_presses();
 
 using JoystickHandle = void*;
 

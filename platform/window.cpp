@@ -249,6 +249,9 @@ bool platform_take_event(WindowEventKind* kind)
     case SDL_KEYDOWN:
         platform_note_key_press(event.key.keysym.scancode);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        platform_note_button_press(event.button.button);
+        break;
     case SDL_MOUSEWHEEL:
         platform_add_wheel_movement(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
         break;

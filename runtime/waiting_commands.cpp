@@ -26,12 +26,6 @@ bool any_joystick_input()
     return false;
 }
 
-bool any_mouse_button_down()
-{
-    MouseReading reading = engine.input->ReadMouse();
-    return reading.button1 || reading.button2 || reading.button3;
-}
-
 void discard_typed_characters()
 {
     // A held key yields its character once, so at most one character per held key is waiting.
@@ -79,7 +73,10 @@ void wait_for_key()
 void wait_for_mouse_click()
 {
     if (engine.input == nullptr) return;
-    while (any_mouse_button_down()) sleep_ms(1);
-    while (!any_mouse_button_down()) wait_for_any_input_briefly();
-    while (any_mouse_button_down()) sleep_ms(1);
+    // AnyMouseButton samples afresh each time: a click that came and went counts once, then the
+    // buttons as they are now.
+    InputDevices& input = *engine.input;
+    while (input.AnyMouseButton()) sleep_ms(1);
+    while (!input.AnyMouseButton()) wait_for_any_input_briefly();
+    while (input.AnyMouseButton()) sleep_ms(1);
 }

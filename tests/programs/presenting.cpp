@@ -109,6 +109,15 @@ void program_main()
         }
         std::printf("tap of b seen %d times\n", seen);
         return;
+    } else if (mode == "click") {
+        press("mousemove 320 240 click 1");  // over the window, pressed and released in one go
+        int seen = 0;
+        for (int i = 0; i < 20; ++i) {
+            present_frame();
+            seen += mouse_axis(3) != 0 ? 1 : 0;
+        }
+        std::printf("click seen %d times\n", seen);
+        return;
     } else if (mode == "alt_f4") {
         set_escape_ends_program(0);
         std::printf("escape ends program %g\n", get_escape_ends_program());

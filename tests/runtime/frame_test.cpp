@@ -115,6 +115,14 @@ TEST_F(OwnDisplay, ATappedKeyIsReportedOnce)
     EXPECT_NE(result.output.find("tap of b seen 1 times\n"), std::string::npos) << result.output;
 }
 
+// The same for a mouse button: a click between two frames is down for the one frame after it.
+TEST_F(OwnDisplay, AClickIsReportedOnce)
+{
+    ChildResult result = run("click");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("click seen 1 times\n"), std::string::npos) << result.output;
+}
+
 TEST_F(OwnDisplay, AltF4EndsTheProgramWhenTheEscapeCheckIsOff)
 {
     ChildResult result = run("alt_f4");
