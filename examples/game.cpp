@@ -147,7 +147,9 @@ void program_main()
     // The first coin falls straight at the ship, so a new player sees what catching one does.
     coins[0].x = ship_x + 8;
     for (;;) {
-        double ms = frame_time();
+        // Movement follows the clock, but a frame that took long (the window was dragged, the
+        // machine was busy) moves things at most 50 ms worth, so nothing jumps past the ship.
+        double ms = frame_time() < 50 ? frame_time() : 50;
         animation_ms += ms;
         int ship_frame = int(animation_ms / 80) % 4;
         int coin_frame = int(animation_ms / 60) % 8;
