@@ -56,16 +56,22 @@ constexpr Step neighbour_order[8] = {
 bool passable(double value) { return value > 0 && value <= DBL_MAX; }
 bool passable(int32_t value) { return value > 0; }
 
-// Every cell's cost, -1 where blocked.
-template <typename T> std::unique_ptr<float[]> cell_costs(const T* map, int64_t count)
+// A cell's cost is worked out from the map each time the search looks at the cell, rather than
+// for the whole map up front: the only pass over the map is this one for its largest value, so a
+// search that stays near its path touches little of a large map, and there is no second array of
+// the map's size to fill and keep in the caches.
+template <typename T> double largest_value(const T* map, int64_t count)
 {
     double largest = 0;
     for (int64_t i = 0; i < count; ++i)
-        if (passable(map[i]) && map[i] > largest) largest = map[i];
-    std::unique_ptr<float[]> costs(new float[static_cast<size_t>(count)]);
-    for (int64_t i = 0; i < count; ++i)
-        costs[i] = passable(map[i]) ? static_cast<float>(static_cast<double>(map[i]) / largest + 1.0) : -1.0f;
-    return costs;
+        if (passable(map[i]) && map[i] > largest) largest = static_cast<double>(map[i]);
+    return largest;
+}
+
+// -1 where blocked.
+template <typename T> float cell_cost(T value, double largest)
+{
+    return passable(value) ? static_cast<float>(static_cast<double>(value) / largest + 1.0) : -1.0f;
 }
 
 float weight_in_range(double weight)
@@ -95,7 +101,7 @@ PathSearch search(const T* map, int32_t width, int32_t height, const PathRequest
         return result;
     }
     try {
-        const std::unique_ptr<float[]> costs = cell_costs(map, count);
+        const double largest = largest_value(map, count);
         const float weight = weight_in_range(request.weight);
         const float diagonal_step = request.diagonal_cost ? diagonal_factor : 1.0f;
         Step steps[8];
@@ -136,9 +142,9 @@ PathSearch search(const T* map, int32_t width, int32_t height, const PathRequest
                 const int32_t ny = y + step.dy;
                 if (!inside(nx, ny)) continue;
                 const int32_t next = nx + ny * width;
-                const float cost = costs[next];
+                const float cost = cell_cost(map[next], largest);
                 if (cost < 0) continue;
-                if (step.diagonal && (costs[nx + y * width] < 0 || costs[x + ny * width] < 0)) continue;
+                if (step.diagonal && (!passable(map[nx + y * width]) || !passable(map[x + ny * width]))) continue;
                 const float g = current.g + (step.diagonal ? cost * diagonal_step : cost);
                 CellRecord& record = cells[next];
                 if (record.entry != 0 && record.g <= g) continue;
