@@ -9,8 +9,10 @@
 class GraphicsDevice;
 
 // Binds the slot for sprite quads with clamped or repeating wrap and the smoothing flag's filter,
-// flushing the pending quads first unless they were drawn with exactly that state.
-void begin_sprite_quads(GraphicsDevice& device, int32_t slot, bool clamp);
+// flushing the pending quads first unless they were drawn with exactly that state. texel_per_pixel:
+// the quads to come are the image's size at whole-pixel places, so in the 2D view each texel
+// falls on one pixel centre and the nearest texel is what filtering would give.
+void begin_sprite_quads(GraphicsDevice& device, int32_t slot, bool clamp, bool texel_per_pixel);
 // One quad: corners in order top-left, top-right, bottom-right, bottom-left, each x, y, u, v.
 void add_sprite_quad(const float corners[16]);
 // Draws the pending quads; does nothing when none are pending.

@@ -58,16 +58,16 @@ TexelBox inset_box(const TextureSlot& slot, float left, float bottom, float widt
 }
 
 // The slot ready for sprite quads, or null when there is nothing to draw.
-const TextureSlot* sprite_slot(int32_t slot, bool clamp)
+const TextureSlot* sprite_slot(int32_t slot, bool clamp, bool texel_per_pixel)
 {
     const TextureSlot* entry = loaded_slot(engine.device, slot);
-    if (entry != nullptr) begin_sprite_quads(*engine.device, slot, clamp);
+    if (entry != nullptr) begin_sprite_quads(*engine.device, slot, clamp, texel_per_pixel);
     return entry;
 }
 
 void draw_stretched(int32_t slot_number, float x, float y, float width, float height)
 {
-    const TextureSlot* slot = sprite_slot(slot_number, true);
+    const TextureSlot* slot = sprite_slot(slot_number, true, false);
     if (slot != nullptr) quad(x, y, x + width, y + height, whole_image(*slot));
 }
 
@@ -99,12 +99,12 @@ TexelBox frame_box(const TextureSlot& slot, const Frame& frame)
 }
 
 // The slot and frame ready for sprite quads, or null when there is nothing to draw.
-const TextureSlot* frame_slot(double slot_number, double frame_number, Frame& frame)
+const TextureSlot* frame_slot(double slot_number, double frame_number, Frame& frame, bool texel_per_pixel)
 {
     const int32_t slot = truncate_to_int32(slot_number);
     const TextureSlot* entry = loaded_slot(engine.device, slot);
     if (entry == nullptr || !frame_of(*entry, truncate_to_int32(frame_number), frame)) return nullptr;
-    begin_sprite_quads(*engine.device, slot, false);
+    begin_sprite_quads(*engine.device, slot, false, texel_per_pixel);
     return entry;
 }
 
@@ -131,7 +131,7 @@ void set_alpha_mode(double mode)
 
 void draw_sprite(double slot_number, double x_number, double y_number)
 {
-    const TextureSlot* slot = sprite_slot(truncate_to_int32(slot_number), false);
+    const TextureSlot* slot = sprite_slot(truncate_to_int32(slot_number), false, true);
     if (slot == nullptr) return;
     const float x = truncate_to_int32(x_number), y = truncate_to_int32(y_number);
     quad(x, y, x + slot->width, y + slot->height, whole_image(*slot));
@@ -161,7 +161,7 @@ void rotate_sprite(double slot, double x, double y, double angle)
 
 void rotate_zoom_sprite(double slot_number, double x_number, double y_number, double angle, double zoom_number)
 {
-    const TextureSlot* slot = sprite_slot(truncate_to_int32(slot_number), false);
+    const TextureSlot* slot = sprite_slot(truncate_to_int32(slot_number), false, false);
     if (slot == nullptr) return;
     const int32_t x = truncate_to_int32(x_number), y = truncate_to_int32(y_number);
     const float zoom = static_cast<float>(zoom_number);
@@ -183,7 +183,7 @@ void set_frame_size(double slot_number, double frame_width, double frame_height)
 void draw_frame(double slot_number, double frame_number, double x_number, double y_number)
 {
     Frame frame;
-    const TextureSlot* slot = frame_slot(slot_number, frame_number, frame);
+    const TextureSlot* slot = frame_slot(slot_number, frame_number, frame, true);
     if (slot == nullptr) return;
     const float x = truncate_to_int32(x_number), y = truncate_to_int32(y_number);
     quad(x, y, x + frame.width, y + frame.height, frame_box(*slot, frame));
@@ -193,7 +193,7 @@ void rotate_zoom_frame(double slot_number, double frame_number, double x_number,
                        double zoom_number)
 {
     Frame frame;
-    const TextureSlot* slot = frame_slot(slot_number, frame_number, frame);
+    const TextureSlot* slot = frame_slot(slot_number, frame_number, frame, false);
     if (slot == nullptr) return;
     const float x = truncate_to_int32(x_number), y = truncate_to_int32(y_number);
     const float zoom = static_cast<float>(zoom_number);
@@ -205,7 +205,7 @@ void stretch_frame(double slot_number, double frame_number, double x_number, dou
                    double height)
 {
     Frame frame;
-    const TextureSlot* slot = frame_slot(slot_number, frame_number, frame);
+    const TextureSlot* slot = frame_slot(slot_number, frame_number, frame, false);
     if (slot == nullptr) return;
     const float x = truncate_to_int32(x_number), y = truncate_to_int32(y_number);
     // The tenth of a pixel more keeps the last row and column from falling between pixel centres.

@@ -242,6 +242,50 @@ TEST_F(Sprites, BatchedSpritesDrawAsIfEachWereDrawnAlone)
     device->DeleteSlot(2);
 }
 
+// Sprites at whole pixels show every texel exactly with smoothing on (they are drawn with the
+// nearest texel, which is what filtering gives there), and a turned sprite of the same texture in
+// the same run of sprites is still filtered as when drawn alone.
+TEST_F(Sprites, SmoothedSpritesAtWholePixelsShowEveryTexel)
+{
+    auto texel = [](int x, int y) { return rgba(x * 30, y * 30, (x + y) * 15, 255); };
+    make_sprite(1, 8, 8, +[](int x, int y) { return rgba(x * 30, y * 30, (x + y) * 15, 255); });
+    set_frame_size(1, 4, 4);
+    device->SetSmoothing(1);
+    auto read_area = [] {
+        std::vector<uint8_t> pixels(120 * 40 * 4);
+        flush_sprite_batch();
+        glReadPixels(0, 120 - 40, 120, 40, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    rotate_sprite(1, 40, 10, 30);
+    flush_sprite_batch();
+    const std::vector<uint8_t> turned_alone = read_area();
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_sprite(1, 10, 10);
+    rotate_sprite(1, 40, 10, 30);
+    draw_frame(1, 3, 70, 10);
+    flush_sprite_batch();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t c = texel(x, y);
+            EXPECT_TRUE(pixel_near(10 + x, 10 + y, {int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255)}));
+            if (x < 4 && y < 4) {
+                const uint32_t f = texel(4 + x, 4 + y);  // frame 3: the lower right quarter
+                EXPECT_TRUE(pixel_near(70 + x, 10 + y, {int(f & 255), int(f >> 8 & 255), int(f >> 16 & 255)}));
+            }
+        }
+    // The turned sprite's pixels, with the others cleared away, are those it had alone.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 38, 120);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(60, 0, 60, 120);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_EQ(read_area(), turned_alone);
+    device->DeleteSlot(1);
+}
+
 TEST_F(Sprites, ManySpritesOfOneTextureTakeOneDraw)
 {
     make_sprite(1, 4, 4, red);
