@@ -13,10 +13,11 @@ namespace {
 constexpr float diagonal_factor = 1.4142137f;
 
 // What the search knows of one cell. All zero means never reached, so the records come from
-// calloc: the pages of a large map the search never gets near are never touched.
+// calloc: the pages of a large map the search never gets near are never touched. The step each
+// cell was reached by lives apart, in a byte per cell: it is written with every update but read
+// only to trace the path back, so trying a neighbour reads eight bytes.
 struct CellRecord {
     float g;          // cost of the best path found from the start
-    int32_t parent;   // the cell that path comes from; -1 for the start
     uint32_t entry;   // 0: never reached; closed_mark: expanded; else its live frontier entry
 };
 constexpr uint32_t closed_mark = UINT32_MAX;
@@ -96,7 +97,9 @@ PathSearch search(const T* map, int32_t width, int32_t height, const PathRequest
 
     std::unique_ptr<CellRecord[], FreeMemory> cells(
         static_cast<CellRecord*>(std::calloc(static_cast<size_t>(count), sizeof(CellRecord))));
-    if (!cells) {
+    // The index of the step in steps[] that last reached the cell.
+    std::unique_ptr<uint8_t[], FreeMemory> reached_by(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(count), 1)));
+    if (!cells || !reached_by) {
         result.outcome = PathOutcome::out_of_memory;
         return result;
     }
@@ -114,7 +117,7 @@ PathSearch search(const T* map, int32_t width, int32_t height, const PathRequest
         frontier.reserve(1024);
         uint32_t next_entry = 2;
         const int32_t start = request.start_x + request.start_y * width;
-        cells[start] = {0, -1, 1};
+        cells[start] = {0, 1};
         frontier.push_back(frontier_entry(0, 1, start));
 
         while (!frontier.empty()) {
@@ -127,10 +130,17 @@ PathSearch search(const T* map, int32_t width, int32_t height, const PathRequest
             current.entry = closed_mark;
             ++result.expanded;
             if (cell == goal) {
-                int32_t length = 0;
-                for (int32_t c = goal; c >= 0; c = cells[c].parent) ++length;
+                // Costs are positive, so nothing ever reaches the start again.
+                auto back = [&](int32_t c) {
+                    const Step step = steps[reached_by[c]];
+                    return c - step.dx - step.dy * width;
+                };
+                int32_t length = 1;
+                for (int32_t c = goal; c != start; c = back(c)) ++length;
                 result.cells.resize(static_cast<size_t>(length));
-                for (int32_t c = goal, i = length - 1; c >= 0; c = cells[c].parent) result.cells[i--] = c;
+                int32_t c = goal;
+                for (int32_t i = length - 1; i > 0; --i, c = back(c)) result.cells[i] = c;
+                result.cells[0] = start;
                 result.outcome = PathOutcome::found;
                 return result;
             }
@@ -157,7 +167,8 @@ PathSearch search(const T* map, int32_t width, int32_t height, const PathRequest
                 const uint32_t fresh = next_entry++;
                 const int32_t h = std::abs(request.goal_x - nx) + std::abs(request.goal_y - ny);
                 const float f = (static_cast<float>(h) - g) * weight + g;
-                record = {g, cell, fresh};
+                record = {g, fresh};
+                reached_by[next] = static_cast<uint8_t>(s);
                 frontier.push_back(frontier_entry(f, fresh, next));
                 std::push_heap(frontier.begin(), frontier.end(), ExpandedLater{});
             }
