@@ -1,6 +1,7 @@
 #include "gfx3d/drawing/debug_draw.h"
 
 #include "gfx2d/graphics_device.h"
+#include "gfx2d/sprite_batch.h"
 #include "gfx2d/texture_store.h"
 #include "gfx3d/drawing/texture_units.h"
 
@@ -24,10 +25,12 @@ void arrow(float r, float g, float b, const float (&points)[8][3])
     glEnd();
 }
 
-// Brackets every debug drawing: own modelview, no lighting while drawn, white afterwards.
+// Brackets every debug drawing: sprites drawn before it go first, own modelview, no lighting while
+// drawn, white afterwards.
 struct DebugScope {
     DebugScope(const GraphicsDevice& device, bool lights_on) : lights_on(lights_on), alpha(device.current_alpha)
     {
+        flush_sprite_batch();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         if (lights_on) glDisable(GL_LIGHTING);
@@ -63,25 +66,23 @@ void colour_to_floats(int colour, float out[3])
 
 void draw_axes_at(GraphicsDevice& device, const float view_matrix[16], float x, float y, float z, bool lights_on)
 {
+    DebugScope scope(device, lights_on);
     bool textured[2] = {false, false};
     for (int unit = have_multitexture() ? 1 : 0; unit >= 0; --unit) {
         select_texture_unit(unit);
         textured[unit] = glIsEnabled(GL_TEXTURE_2D);
         glDisable(GL_TEXTURE_2D);
     }
-    {
-        DebugScope scope(device, lights_on);
-        glLoadMatrixf(view_matrix);
-        glTranslatef(x, y, z);
-        glScalef(20, 20, 20);
-        glEnable(GL_LINE_SMOOTH);
-        arrow(1, 0, 0, {{0, 0, 0}, {1, 0, 0}, {0.75f, 0.25f, 0}, {0.75f, -0.25f, 0}, {1, 0, 0}, {0.75f, 0, 0.25f},
-                        {0.75f, 0, -0.25f}, {1, 0, 0}});
-        arrow(0, 1, 0, {{0, 0, 0}, {0, 1, 0}, {0, 0.75f, 0.25f}, {0, 0.75f, -0.25f}, {0, 1, 0}, {0.25f, 0.75f, 0},
-                        {-0.25f, 0.75f, 0}, {0, 1, 0}});
-        arrow(0, 0, 1, {{0, 0, 0}, {0, 0, 1}, {0.25f, 0, 0.75f}, {-0.25f, 0, 0.75f}, {0, 0, 1}, {0, 0.25f, 0.75f},
-                        {0, -0.25f, 0.75f}, {0, 0, 1}});
-    }
+    glLoadMatrixf(view_matrix);
+    glTranslatef(x, y, z);
+    glScalef(20, 20, 20);
+    glEnable(GL_LINE_SMOOTH);
+    arrow(1, 0, 0, {{0, 0, 0}, {1, 0, 0}, {0.75f, 0.25f, 0}, {0.75f, -0.25f, 0}, {1, 0, 0}, {0.75f, 0, 0.25f},
+                    {0.75f, 0, -0.25f}, {1, 0, 0}});
+    arrow(0, 1, 0, {{0, 0, 0}, {0, 1, 0}, {0, 0.75f, 0.25f}, {0, 0.75f, -0.25f}, {0, 1, 0}, {0.25f, 0.75f, 0},
+                    {-0.25f, 0.75f, 0}, {0, 1, 0}});
+    arrow(0, 0, 1, {{0, 0, 0}, {0, 0, 1}, {0.25f, 0, 0.75f}, {-0.25f, 0, 0.75f}, {0, 0, 1}, {0, 0.25f, 0.75f},
+                    {0, -0.25f, 0.75f}, {0, 0, 1}});
     for (int unit = have_multitexture() ? 1 : 0; unit >= 0; --unit) {
         select_texture_unit(unit);
         if (textured[unit]) glEnable(GL_TEXTURE_2D);

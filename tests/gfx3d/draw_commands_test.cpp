@@ -3,7 +3,11 @@
 #include "foundation/error_commands.h"
 
 #include "foundation/last_error.h"
+#include "gfx2d/image_commands.h"
+#include "gfx2d/sprite_batch.h"
+#include "gfx2d/sprite_commands.h"
 #include "gfx3d/debug_draw_commands.h"
+#include "gfx3d/drawing/debug_draw.h"
 #include "gfx3d/light_commands.h"
 #include "gfx3d/object_building_commands.h"
 #include "gfx3d/object_commands.h"
@@ -115,6 +119,25 @@ TEST_F(DrawCommandsTest, DebugModeDrawsTheLight)
     draw_point_3d(0, 0, 0, 3, 0xFF);
     draw_line_3d(0, 0, 0, 1, 1, 1, 2, 0xFF);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
+// Debug axes drawn after sprites cover them: the sprites still waiting to be drawn go first.
+TEST_F(DrawCommandsTest, AxesDrawnAfterSpritesCoverThem)
+{
+    device->Setup2D(0, 0, 0, 0);
+    IntegerArray blue;
+    blue.dimension(64);
+    for (int i = 0; i < 64; ++i) blue(i) = int32_t(0xFFFF0000u);
+    array_to_sprite(blue, 1, 8, 8);
+    draw_sprite(1, 12, 6);
+    // In the 2D view the x axis runs from (10.5, 10.5) to (30.5, 10.5) in pixels, across the sprite.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    draw_axes_at(*device, identity, 10.5f, 10.5f, 0, false);
+    flush_sprite_batch();
+    const std::array<int, 3> crossing = pixel(15, 10);
+    EXPECT_GT(crossing[0], 128);
+    EXPECT_LT(crossing[2], 128);
+    EXPECT_EQ(pixel(15, 12), (std::array<int, 3>{0, 0, 255}));
 }
 
 }  // namespace
