@@ -244,7 +244,7 @@ bool draw_blended_on_gpu(MeshObjectX& mesh, FrameChoice choice, int32_t count, c
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(m);
-    glDrawArrays(GL_TRIANGLES, 0, count);
+    draw_frames_buffer(mesh);
     glPopMatrix();
     stop_blend_program();
     disable_client_arrays();

@@ -3,6 +3,7 @@
 #include "gfx2d/gl_extensions.h"
 #include "gfx3d/drawing/vertex_buffers.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -83,18 +84,41 @@ GLhandleARB link(const char* fragment_source)
     return program;
 }
 
-// Every frame the same size as the working copy and every vertex the same colour in all frames.
-bool frames_fit_buffer(const MeshObjectX& mesh)
+// The frames as the buffer holds them: the source vertices of every frame, their colours once,
+// and the triangles' corners as source indexes, which every frame shares. The CPU path draws the
+// triangle vertices, so each frame's corners must name source vertices equal to them.
+struct FramesLayout {
+    int32_t per_frame = 0;   // source vertices
+    int32_t corners = 0;
+};
+
+bool same_vertex(const MeshVertex& a, const MeshVertex& b)
 {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v &&
+           std::memcmp(&a.r, &b.r, 4 * sizeof(float)) == 0;
+}
+
+// False when the frames differ in their source layout or colours, or a frame's triangles are
+// not its source walked as triangles; only the CPU path's working copy reproduces those.
+bool collect_corners(const MeshObjectX& mesh, std::vector<uint32_t>& corners)
+{
+    const MeshFrame& first = mesh.frames[0];
     int32_t count = mesh.working.size();
     if (count == 0) return false;
-    const MeshVertex* first = mesh.frames[0].triangles.data();
+    for_each_source_triangle(first, [&](int32_t a, int32_t b, int32_t c) {
+        corners.push_back(uint32_t(a));
+        corners.push_back(uint32_t(b));
+        corners.push_back(uint32_t(c));
+    });
+    if (corners.size() != size_t(count)) return false;
     for (const MeshFrame& frame : mesh.frames) {
-        if (frame.triangles.size() != count) return false;
-        for (int32_t k = 0; k < count; ++k) {
-            const MeshVertex& vertex = frame.triangles[k];
-            if (std::memcmp(&vertex.r, &first[k].r, 4 * sizeof(float)) != 0) return false;
-        }
+        if (frame.source.size() != first.source.size() || frame.triangles.size() != count) return false;
+        for (int32_t k = 0; k < frame.source.size(); ++k)
+            if (frame.source[k].colour != first.source[k].colour ||
+                std::memcmp(&frame.source[k].r, &first.source[k].r, 4 * sizeof(float)) != 0)
+                return false;
+        for (int32_t k = 0; k < count; ++k)
+            if (!same_vertex(frame.triangles[k], frame.source[int32_t(corners[size_t(k)])])) return false;
     }
     return true;
 }
@@ -151,38 +175,53 @@ bool bind_frames_buffer(MeshObjectX& mesh)
     if (mesh.frames_buffer_state < 0 || !have_buffer_objects()) return false;
     if (mesh.frames_buffer_state > 0) {
         gl_ext.glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.frames_buffer);
+        gl_ext.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.frames_buffer);
         return true;
     }
     mesh.frames_buffer_state = -1;
-    if (!frames_fit_buffer(mesh)) return false;
-    int32_t count = mesh.working.size();
     std::vector<uint8_t> bytes;
     try {
-        bytes.resize(colours_offset(mesh) + size_t(count) * 4 * sizeof(float));
+        std::vector<uint32_t> corners;
+        if (!collect_corners(mesh, corners)) return false;
+        bytes.resize(corners_offset(mesh) + corners.size() * sizeof(uint32_t));
+        std::memcpy(bytes.data() + corners_offset(mesh), corners.data(), corners.size() * sizeof(uint32_t));
     } catch (const std::bad_alloc&) {
         return false;
     }
     FrameVertex* out = reinterpret_cast<FrameVertex*>(bytes.data());
     for (const MeshFrame& frame : mesh.frames)
-        for (const MeshVertex& vertex : frame.triangles) *out++ = {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v};
+        for (const MeshVertex& vertex : frame.source) *out++ = {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v};
     float* colours = reinterpret_cast<float*>(bytes.data() + colours_offset(mesh));
-    for (const MeshVertex& vertex : mesh.frames[0].triangles) {
+    for (const MeshVertex& vertex : mesh.frames[0].source) {
         std::memcpy(colours, &vertex.r, 4 * sizeof(float));
         colours += 4;
     }
     gl_ext.glGenBuffersARB(1, &mesh.frames_buffer);
     gl_ext.glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.frames_buffer);
     gl_ext.glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(bytes.size()), bytes.data(), GL_STATIC_DRAW_ARB);
+    gl_ext.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.frames_buffer);
     mesh.frames_buffer_state = 1;
     return true;
 }
 
+void draw_frames_buffer(const MeshObjectX& mesh)
+{
+    glDrawElements(GL_TRIANGLES, mesh.working.size(), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(uintptr_t(corners_offset(mesh))));
+    gl_ext.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+}
+
 size_t frame_offset(const MeshObjectX& mesh, int32_t frame)
 {
-    return size_t(frame) * size_t(mesh.working.size()) * sizeof(FrameVertex);
+    return size_t(frame) * size_t(mesh.frames[0].source.size()) * sizeof(FrameVertex);
 }
 
 size_t colours_offset(const MeshObjectX& mesh)
 {
     return frame_offset(mesh, mesh.frames.size());
+}
+
+size_t corners_offset(const MeshObjectX& mesh)
+{
+    return colours_offset(mesh) + size_t(mesh.frames[0].source.size()) * 4 * sizeof(float);
 }

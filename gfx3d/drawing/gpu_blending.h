@@ -28,17 +28,21 @@ void use_blend_program(const BlendPrograms& programs, bool textured, float weigh
 void stop_blend_program();
 void release_blend_programs(BlendPrograms& programs);
 
-// What the frames buffer holds per frame and vertex; the colours follow all frames, one
-// record of four floats per vertex.
+// What the frames buffer holds per frame and source vertex; the colours follow all frames, one
+// record of four floats per source vertex, then the triangles' corners as source indexes
+// (32-bit), shared by every frame: each vertex a polygon's triangles share is shaded once.
 struct FrameVertex {
     float x, y, z;
     float u, v;
 };
 
-// Binds the mesh's buffer of every frame, made on first use. False (nothing bound) without
-// buffer objects, or when the mesh's frames differ in vertex count or colours, which only the
-// CPU path's working copy reproduces.
+// Binds the mesh's buffer of every frame (as vertex and index data), made on first use. False
+// (nothing bound) without buffer objects, or when the frames differ in their polygons or colours,
+// which only the CPU path's working copy reproduces.
 bool bind_frames_buffer(MeshObjectX& mesh);
+// Draws the corners with the pointers set into the bound buffer, then unbinds its index data.
+void draw_frames_buffer(const MeshObjectX& mesh);
 // Byte offsets into that buffer.
 size_t frame_offset(const MeshObjectX& mesh, int32_t frame);
 size_t colours_offset(const MeshObjectX& mesh);
+size_t corners_offset(const MeshObjectX& mesh);

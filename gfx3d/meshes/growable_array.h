@@ -114,3 +114,11 @@ private:
     int32_t step_;
     int32_t initial_capacity_;
 };
+
+// Room for exactly count elements appended one by one: an append grows the block once the count
+// would reach the capacity, so one more than count is reserved.
+template <typename T>
+void reserve_exactly(GrowableArray<T>& array, int32_t count)
+{
+    array.reserve(count < INT32_MAX ? count + 1 : count);
+}

@@ -29,15 +29,15 @@ void expand_triangles(MeshObject& mesh)
         // over and over.
         int32_t corners = 0;
         for_each_source_triangle(frame, [&](int32_t, int32_t, int32_t) { corners += 3; });
-        frame.triangles.clear();
-        frame.triangles.resize(corners);
-        MeshVertex* out = frame.triangles.data();
+        // Appended, not sized and overwritten: every record is written once.
+        GrowableArray<MeshVertex>& triangles = frame.triangles;
+        triangles.clear();
+        reserve_exactly(triangles, corners);
         const MeshVertex* source = frame.source.data();
         for_each_source_triangle(frame, [&](int32_t a, int32_t b, int32_t c) {
-            std::memcpy(out, source + a, sizeof(MeshVertex));
-            std::memcpy(out + 1, source + b, sizeof(MeshVertex));
-            std::memcpy(out + 2, source + c, sizeof(MeshVertex));
-            out += 3;
+            triangles.append(source[a]);
+            triangles.append(source[b]);
+            triangles.append(source[c]);
         });
     }
     if (!mesh.frames.empty())

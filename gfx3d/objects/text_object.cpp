@@ -223,44 +223,40 @@ ObjectReadFailure read_header(TokenReader& in, TextObjectFile& object)
     return ObjectReadFailure::none;
 }
 
-// One frame's vertices become, polygon by polygon, a fan marker and one vertex per corner.
-// One frame's vertices become, polygon by polygon, a fan marker and one vertex per corner. The
-// frame is sized once and filled in place: most fields of a text vertex stay zero.
+// One frame's vertices become, polygon by polygon, a fan marker and one vertex per corner. Each
+// record is written once, whole: most fields of a text vertex stay zero, and sizing the frame
+// first would write every record twice.
 ObjectReadFailure append_frame(MeshObject& mesh, const TextObjectFile& object, const std::vector<float>& vertices,
                                int32_t per_frame)
 {
     const size_t stride = object.has_normals ? 6 : 3;
     const size_t vertex_count = vertices.size() / stride;
-    MeshFrame& frame = mesh.frames.back();
-    frame.source.resize(per_frame);
-    MeshVertex* out = frame.source.data();
+    GrowableArray<MeshVertex>& source = mesh.frames.back().source;
+    reserve_exactly(source, per_frame);
+    MeshVertex marker{};
+    set_vertex_colour(marker, marker_fan);
     for (const TextPolygon& polygon : object.polygons) {
-        set_vertex_colour(*out++, marker_fan);
-        MeshVertex colour{};
-        set_vertex_colour(colour, polygon.colour);
+        source.append(marker);
+        MeshVertex corner_vertex{};
+        set_vertex_colour(corner_vertex, polygon.colour);
         for (int32_t k = 0; k < polygon.corner_count; ++k) {
             const TextCorner& corner = object.corners[size_t(polygon.first_corner + k)];
             if (corner.vertex < 0 || size_t(corner.vertex) >= vertex_count) return ObjectReadFailure::format;
             const float* position = &vertices[size_t(corner.vertex) * stride];
-            MeshVertex& vertex = *out++;
-            vertex.x = position[0];
-            vertex.y = position[1];
-            vertex.z = position[2];
+            corner_vertex.x = position[0];
+            corner_vertex.y = position[1];
+            corner_vertex.z = position[2];
             if (object.has_normals) {
-                vertex.nx = position[3];
-                vertex.ny = position[4];
-                vertex.nz = position[5];
+                corner_vertex.nx = position[3];
+                corner_vertex.ny = position[4];
+                corner_vertex.nz = position[5];
             }
             if (!object.coordinates.empty()) {
                 const TextureCoordinate& coordinate = object.coordinates[size_t(corner.coordinate)];
-                vertex.u = coordinate.u;
-                vertex.v = -coordinate.v;
+                corner_vertex.u = coordinate.u;
+                corner_vertex.v = -coordinate.v;
             }
-            vertex.colour = colour.colour;
-            vertex.r = colour.r;
-            vertex.g = colour.g;
-            vertex.b = colour.b;
-            vertex.a = colour.a;
+            source.append(corner_vertex);
         }
     }
     return ObjectReadFailure::none;

@@ -14,20 +14,33 @@ namespace {
 
 enum class Colours { white, per_triangle, per_corner };
 
-// Eight triangles in a ring that widens, rises and turns over three frames.
-void build_ring(MeshObjectX& mesh, Colours colours)
+// How the ring's pieces are laid out in the source: a list of triangles, or (as text objects
+// load) each piece a four-corner fan after a marker, the last pieces one strip.
+enum class Layout { triangles, fans_and_strip };
+
+MeshVertex marker_vertex(uint32_t marker)
 {
+    MeshVertex vertex{};
+    set_vertex_colour(vertex, marker);
+    return vertex;
+}
+
+// Eight pieces in a ring that widens, rises and turns over three frames.
+void build_ring(MeshObjectX& mesh, Colours colours, Layout layout = Layout::triangles)
+{
+    const bool fans = layout == Layout::fans_and_strip;
     for (int f = 0; f < 3; ++f) {
         MeshFrame frame;
         for (int t = 0; t < 8; ++t) {
             float angle = float(t) * 0.785f + float(f) * 0.3f, radius = 8 + 3 * float(f);
             float cx = radius * std::cos(angle), cz = radius * std::sin(angle), y = 2 * float(f);
-            const float corner[3][4] = {{-4, -3, 0, 0}, {4, -3, 1, 0}, {0, 4, 0.5f, 1}};
-            for (int k = 0; k < 3; ++k) {
-                const float* c = corner[k];
+            const float corner[4][4] = {{-4, -3, 0, 0}, {4, -3, 1, 0}, {4, 3, 1, 1}, {-3, 4, 0, 1}};
+            if (fans) frame.source.append(marker_vertex(t < 6 ? marker_fan : marker_strip));
+            for (int k = 0; k < (fans ? 4 : 3); ++k) {
+                const float* c = fans || k < 2 ? corner[k] : corner[3];
                 uint32_t colour = colours == Colours::white          ? 0x00FFFFFFu
                                   : colours == Colours::per_triangle ? 0x203040u * uint32_t(t + 1) + 0x00000Fu
-                                                                     : 0xFFu << (8 * k);
+                                                                     : 0xFFu << (8 * (k % 3));
                 MeshVertex vertex{};
                 vertex.x = cx + c[0];
                 vertex.y = y;
@@ -112,6 +125,7 @@ TEST_F(GpuBlendingTest, SamePictureAsBlendingOnTheCpu)
         float time;
         bool loop;
         float alpha;
+        Layout layout = Layout::triangles;
     };
     const Case cases[] = {
         {"textured, coloured, between frames 0 and 1", true, Colours::per_triangle, 0, 2, 0.37f, true, 1},
@@ -121,11 +135,14 @@ TEST_F(GpuBlendingTest, SamePictureAsBlendingOnTheCpu)
         {"one frame unblended", true, Colours::per_triangle, 2, 2, 0, false, 1},
         {"not looping: frame 2 toward frame 0", true, Colours::per_triangle, 0, 2, 0.25f, false, 1},
         {"untextured, a colour per corner", false, Colours::per_corner, 0, 2, 0.5f, true, 1},
+        {"fans and a strip, textured", true, Colours::per_triangle, 0, 2, 0.37f, true, 1, Layout::fans_and_strip},
+        {"fans and a strip, a colour per corner", false, Colours::per_corner, 0, 2, 0.6f, true, 1,
+         Layout::fans_and_strip},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MeshObjectX mesh;
-        build_ring(mesh, c.colours);
+        build_ring(mesh, c.colours, c.layout);
         device->current_alpha = c.alpha;
         MeshDrawState cpu = state(), gpu = gpu_state();
         cpu.texture1 = gpu.texture1 = c.textured ? 1 : -1;
@@ -149,11 +166,13 @@ TEST_F(GpuBlendingTest, SamePictureAsBlendingOnTheCpu)
         for (size_t k = 0; k < on_cpu.size(); ++k) differing += on_cpu[k] != on_gpu[k];
         EXPECT_EQ(differing, 0);
         // What the GPU draw leaves behind is what the CPU draw leaves.
-        GLint program = -1, buffer = -1;
+        GLint program = -1, buffer = -1, indexes = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexes);
         EXPECT_EQ(program, 0);
         EXPECT_EQ(buffer, 0);
+        EXPECT_EQ(indexes, 0);
         EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
         EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
         GLint shade_model = 0;
@@ -187,6 +206,8 @@ TEST_F(GpuBlendingTest, DrawsOnlyTheCpuPathCanDoStayThere)
         // Only the working copy keeps the colours a whole-frame draw copied last.
         {"frames of other colours",
          [](MeshDrawState&, MeshObjectX& mesh) { set_vertex_colour(mesh.frames[1].triangles[0], 0x0000FF); }},
+        // The buffer is made from the source vertices; triangles that are not them draw as they are.
+        {"triangles apart from their source", [](MeshDrawState&, MeshObjectX& mesh) { mesh.frames[2].triangles[4].y += 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
