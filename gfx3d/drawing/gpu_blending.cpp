@@ -84,22 +84,16 @@ GLhandleARB link(const char* fragment_source)
     return program;
 }
 
-// The frames as the buffer holds them: the source vertices of every frame, their colours once,
-// and the triangles' corners as source indexes, which every frame shares. The CPU path draws the
-// triangle vertices, so each frame's corners must name source vertices equal to them.
-struct FramesLayout {
-    int32_t per_frame = 0;   // source vertices
-    int32_t corners = 0;
-};
-
 bool same_vertex(const MeshVertex& a, const MeshVertex& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v &&
            std::memcmp(&a.r, &b.r, 4 * sizeof(float)) == 0;
 }
 
-// False when the frames differ in their source layout or colours, or a frame's triangles are
-// not its source walked as triangles; only the CPU path's working copy reproduces those.
+// The triangles' corners as source indexes, which every frame shares. The CPU path draws the
+// triangle vertices, so each frame's corners must name source vertices equal to them. False when
+// the frames differ in their source layout or colours, or a frame's triangles are not its source
+// walked as triangles; only the CPU path's working copy reproduces those.
 bool collect_corners(const MeshObjectX& mesh, std::vector<uint32_t>& corners)
 {
     const MeshFrame& first = mesh.frames[0];
