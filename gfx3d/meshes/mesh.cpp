@@ -22,8 +22,19 @@ void MeshObjectX::build_drawable()
     expand_triangles(*this);
 }
 
+namespace {
+
+bool same_colour(const MeshVertex& a, const MeshVertex& b)
+{
+    return std::memcmp(&a.r, &b.r, 4 * sizeof(float)) == 0;
+}
+
+}  // namespace
+
 void expand_triangles(MeshObject& mesh)
 {
+    // Judged while the triangles are made, so the frames are not read a second time.
+    mesh.one_colour_per_triangle = true;
     for (MeshFrame& frame : mesh.frames) {
         // Counted first and sized once: growing by the array's step alone would copy large frames
         // over and over.
@@ -38,6 +49,8 @@ void expand_triangles(MeshObject& mesh)
             triangles.append(source[a]);
             triangles.append(source[b]);
             triangles.append(source[c]);
+            if (!same_colour(source[a], source[b]) || !same_colour(source[a], source[c]))
+                mesh.one_colour_per_triangle = false;
         });
     }
     if (!mesh.frames.empty())
@@ -47,14 +60,6 @@ void expand_triangles(MeshObject& mesh)
     mesh.has_colours = 0;
     for (uint32_t entry : mesh.colour_table)
         if (entry < colour_none && entry != 0x00FFFFFFu) mesh.has_colours = 1;
-    mesh.one_colour_per_triangle = true;
-    for (const MeshFrame& frame : mesh.frames) {
-        const MeshVertex* corner = frame.triangles.data();
-        for (int32_t k = 0; k + 2 < frame.triangles.size(); k += 3)
-            if (std::memcmp(&corner[k].r, &corner[k + 1].r, 4 * sizeof(float)) != 0 ||
-                std::memcmp(&corner[k].r, &corner[k + 2].r, 4 * sizeof(float)) != 0)
-                mesh.one_colour_per_triangle = false;
-    }
 }
 
 void compute_bounds(MeshObject& mesh)
