@@ -98,6 +98,35 @@ ContainerListing read_container_listing(const uint8_t* data, size_t size, const 
     return listing;
 }
 
+bool read_container_texture(const std::string& name, int32_t colour_key, ImageBuffer& image)
+{
+    std::string resolved;
+    std::vector<uint8_t> bytes;
+    if (name.empty() || !main_resolver().resolve(name.c_str(), resolved, true) || !read_whole_file(resolved.c_str(), bytes))
+        return false;
+    return decode_bmp(bytes.data(), bytes.size(), colour_key, image) ||
+           decode_png(bytes.data(), bytes.size(), colour_key, image, resolved.c_str());
+}
+
+bool read_container_mesh(const ContainerMesh& entry, MeshObjectX& mesh)
+{
+    mesh.texture_a = entry.texture_a;
+    mesh.texture_b = entry.texture_b;
+    std::string resolved;
+    std::vector<uint8_t> bytes;
+    if (entry.file.empty() || !main_resolver().resolve(entry.file.c_str(), resolved, true) ||
+        !read_whole_file(resolved.c_str(), bytes) || !read_object_mesh(mesh, bytes.data(), bytes.size(), resolved.c_str()))
+        return false;
+    try {
+        mesh.build_drawable();
+        compute_bounds(mesh);
+    } catch (const std::bad_alloc&) {
+        clear_mesh(mesh);
+        return false;
+    }
+    return true;
+}
+
 bool load_scene_container(Scene& scene, ObjectSlot& slot, const uint8_t* data, size_t size, const char* path)
 {
     ContainerListing listing;
@@ -112,35 +141,13 @@ bool load_scene_container(Scene& scene, ObjectSlot& slot, const uint8_t* data, s
     slot.multi_mesh = true;
 
     int32_t colour_key = scene.device != nullptr ? scene.device->sprite_colour_key : 0;
-    std::string resolved;
-    std::vector<uint8_t> bytes;
     ImageBuffer image;
     for (size_t i = 0; i < listing.textures.size(); ++i) {
-        const std::string& name = listing.textures[i];
-        if (name.empty() || !main_resolver().resolve(name.c_str(), resolved, true) ||
-            !read_whole_file(resolved.c_str(), bytes))
-            continue;
-        if (!decode_bmp(bytes.data(), bytes.size(), colour_key, image) &&
-            !decode_png(bytes.data(), bytes.size(), colour_key, image, resolved.c_str()))
-            continue;
         GLuint texture = 0;
-        if (UploadTexture(image, 0, 0, 0, 0, &texture, nullptr, false, false)) slot.textures[int32_t(i)] = texture;
+        if (read_container_texture(listing.textures[i], colour_key, image) &&
+            UploadTexture(image, 0, 0, 0, 0, &texture, nullptr, false, false))
+            slot.textures[int32_t(i)] = texture;
     }
-    for (size_t i = 0; i < listing.meshes.size(); ++i) {
-        const ContainerMesh& entry = listing.meshes[i];
-        MeshObjectX& mesh = slot.meshes[int32_t(i)];
-        mesh.texture_a = entry.texture_a;
-        mesh.texture_b = entry.texture_b;
-        if (entry.file.empty() || !main_resolver().resolve(entry.file.c_str(), resolved, true) ||
-            !read_whole_file(resolved.c_str(), bytes))
-            continue;
-        if (!read_object_mesh(mesh, bytes.data(), bytes.size(), resolved.c_str())) continue;
-        try {
-            mesh.build_drawable();
-            compute_bounds(mesh);
-        } catch (const std::bad_alloc&) {
-            clear_mesh(mesh);
-        }
-    }
+    for (size_t i = 0; i < listing.meshes.size(); ++i) read_container_mesh(listing.meshes[i], slot.meshes[int32_t(i)]);
     return true;
 }

@@ -24,6 +24,16 @@ struct ContainerListing {
 // to the container's folder (path up to its last "/" or "\").
 ContainerListing read_container_listing(const uint8_t* data, size_t size, const char* path);
 
+struct ImageBuffer;
+class MeshObjectX;
+// A texture the listing names, read through the resolver and decoded (BMP, else PNG) with the
+// colour key made transparent. False when it names none or its file is missing or no image.
+bool read_container_texture(const std::string& name, int32_t colour_key, ImageBuffer& image);
+// An object the listing names, read through the resolver (binary or text by its content) with the
+// entry's texture indexes, triangles and bounds. False when it names none or its file is
+// missing or unreadable.
+bool read_container_mesh(const ContainerMesh& entry, MeshObjectX& mesh);
+
 class Scene;
 struct ObjectSlot;
 // Reads a container held in memory into an empty slot: its textures (decoded and uploaded now)

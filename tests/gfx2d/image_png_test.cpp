@@ -238,6 +238,13 @@ void limit_memory_to_current_plus(size_t headroom)
 // left behind by a jump out of it. Each case runs in a child process under a memory cap.
 TEST(ImageMemoryDeathTest, RunningOutOfMemoryFailsWithoutThrowing)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // The sanitizer's allocator ends the process where the real one throws bad_alloc, and its own
+    // mappings need the address space the cap takes away: this failure cannot be staged under it.
+    GTEST_SKIP() << "running out of memory cannot be staged under AddressSanitizer";
+#endif
+#endif
     EXPECT_EXIT(
         {
             limit_memory_to_current_plus(size_t{64} << 20);

@@ -5,6 +5,7 @@
 #include "sound/wav_reader.h"
 #include "sound_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -13,7 +14,7 @@ namespace {
 std::string memory_file(const std::vector<uint8_t>& bytes)
 {
     auto copy = std::make_unique<uint8_t[]>(bytes.size());
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.get());
     return memory_file_name(register_memory_file(std::move(copy), static_cast<int32_t>(bytes.size())));
 }
 
