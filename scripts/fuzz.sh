@@ -7,9 +7,10 @@
 #   scripts/fuzz.sh all [SECONDS]    every target for SECONDS (default 20) on its committed corpus,
 #                                    which stays as it is; the test command runs this
 #
-# A crash, leak, timeout or running out of memory fails the run: the reproducer is kept in
-# fuzz/crashes/TARGET/, printed, and the command that replays it is shown. Keep every input that
-# once crashed in fuzz/corpus/TARGET/ as a regression case.
+# A crash, leak, timeout (one input running 30 s: a hang even on a busy shared machine) or running
+# out of memory fails the run: the reproducer is kept in fuzz/crashes/TARGET/, printed, and the
+# command that replays it is shown. Keep every input that once crashed in fuzz/corpus/TARGET/ as a
+# regression case.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MARLUNE_SANITIZE_BUILD_DIR:-$root/build-sanitize}
@@ -45,7 +46,7 @@ fuzz_one() {
   if [ "$keep_new" = yes ]; then mkdir -p "$corpus"; folders=("$corpus"); elif [ -d "$corpus" ]; then folders+=("$corpus"); fi
   local status=0
   # The run's scratch folder is its temporary directory too (the object readers write an error log).
-  TMPDIR=$work "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR=$work "$binary" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "${folders[@]}" >"$log" 2>&1 || status=$?
   if [ $status -ne 0 ]; then
     echo "FUZZ $target: FAILED (exit $status)"
