@@ -15,14 +15,15 @@ function(add_made_media target generator dir)
 endfunction()
 
 # pack_made_media(program media_target dir [folder]): packs dir (or its folder below it), made by
-# media_target, into the program after each link. New media relink the program, and the relink
-# packs them again.
+# media_target, into the program after each link. New media relink the program (through the
+# stamp, not a listing of dir, which does not exist yet when the build is configured), and the
+# relink packs them again.
 function(pack_made_media program media_target dir)
   add_dependencies(${program} ${media_target})
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${dir}.stamp)
   if(ARGC GREATER 3)
-    marlune_pack_media(${program} ${dir}/${ARGV3})
+    marlune_pack_after_link(${program} ${dir}/${ARGV3})
   else()
-    marlune_pack_media(${program} ${dir})
+    marlune_pack_after_link(${program} ${dir})
   endif()
 endfunction()

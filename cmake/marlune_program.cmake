@@ -15,6 +15,12 @@ function(marlune_pack_media target media_dir)
   get_filename_component(media_dir ${media_dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE media_files CONFIGURE_DEPENDS ${media_dir}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${media_files})
+  marlune_pack_after_link(${target} ${media_dir})
+endfunction()
+
+# marlune_pack_after_link(target media_dir): the packing step alone, for media whose changes the
+# caller already makes relink the target.
+function(marlune_pack_after_link target media_dir)
   # A command naming an executable target runs that target's file and, for a target of this
   # build, waits for it to be built.
   add_custom_command(TARGET ${target} POST_BUILD
